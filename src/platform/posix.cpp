@@ -1,0 +1,75 @@
+// The platform layer for POSIX systems.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quellnet::platform {
+
+arg_list program_args(int argc, char** argv) { return {argc, argv}; } // the shell split them
+
+wall_clock local_time() {
+    const std::time_t now = std::time(nullptr);
+    std::tm fields{};
+    localtime_r(&now, &fields);
+    return {fields.tm_mday, fields.tm_mon + 1, fields.tm_hour, fields.tm_min, fields.tm_sec};
+}
+
+int create_empty_file(const char* path) {
+    const int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return errno;
+    }
+    static_cast<void>(close(fd)); // nothing was written: a failed close loses nothing
+    return 0;
+}
+
+int error_number(int code) {
+    switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+        return 2;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+        return 5;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case ENOMEM:
+        return 8;
+    case EFAULT:
+        return 14;
+    case ENODEV:
+        return 15;
+    case EFBIG:
+    case EOVERFLOW:
+        return 27;
+    case ENOSPC:
+    case EDQUOT:
+        return 28;
+    case EROFS:
+        return 30;
+    case EEXIST:
+        return 35;
+    case EIO:
+        return 40;
+    case ENXIO:
+        return 41;
+    case EAGAIN:
+        return 42;
+    case EBUSY:
+        return 44;
+    case ENAMETOOLONG:
+        return 48;
+    default:
+        return 19;
+    }
+}
+
+path_style native_path_style() { return path_style::posix; }
+
+} // namespace quellnet::platform
