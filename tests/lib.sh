@@ -1,0 +1,60 @@
+# Helpers for the end-to-end tests: run the tool, keep its status and output, count the checks.
+passed=0
+eol=${eol-}
+failed=0
+skipped=0
+
+# run ARGS...: runs the tool in the current directory; sets status and out (the whole stdout).
+run() {
+    # the x keeps trailing line breaks, which $(...) would drop
+    out=$("${tool[@]}" "$@"; rc=$?; printf x; exit $rc)
+    status=$?
+    out=${out%x}
+}
+
+pass() { passed=$((passed + 1)); }
+fail() {
+    failed=$((failed + 1))
+    printf 'FAIL %s\n' "$1"
+    [ $# -gt 1 ] && printf '  %s\n' "${@:2}"
+    return 0
+}
+skip() {
+    skipped=$((skipped + 1))
+    printf 'SKIP %s\n' "$1"
+}
+
+# check NAME WANTED_STATUS WANTED_OUTPUT: exact status and exact output of the last run.
+check() {
+    if [ "$status" = "$2" ] && [ "$out" = "$3" ]; then
+        pass
+    else
+        fail "$1" "status $status, wanted $2" "output: $(printf '%q' "$out")" \
+            "wanted: $(printf '%q' "$3")"
+    fi
+}
+
+# check_line NAME WANTED_STATUS REST: status, and one line of a time stamp, a blank and REST.
+check_line() {
+    local stamp='[0-3][0-9]/[01][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9]'
+    local nl=$'\n'
+    if [ "$status" = "$2" ] && [[ "$out" =~ ^${stamp}\ (.*)$ ]] &&
+        [ "${BASH_REMATCH[1]}" = "$3$eol$nl" ]; then
+        pass
+    else
+        fail "$1" "status $status, wanted $2" "output: $(printf '%q' "$out")" \
+            "wanted: STAMP $(printf '%q' "$3$eol$nl")"
+    fi
+}
+
+# expect NAME COMMAND...: a check that holds when COMMAND succeeds.
+expect() {
+    local name=$1
+    shift
+    if "$@"; then pass; else fail "$name" "$*"; fi
+}
+
+finish() {
+    printf '%d passed, %d failed, %d skipped\n' "$passed" "$failed" "$skipped"
+    [ "$failed" -eq 0 ]
+}
