@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Builds quellnet and runs every test; installs what the tests need when it is missing.
+# Builds quellnet for Linux and for Windows and runs every test (the Windows ones under wine);
+# installs what the tests need when it is missing.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
+
 need_packages cmake ninja-build g++ libc6-dev libgtest-dev zlib1g-dev util-linux
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
+
+need_packages g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
+cmake --preset windows
+cmake --build --preset windows
+ctest --preset windows

@@ -24,8 +24,8 @@ int raise_flag(char* address, const char* flagdir) {
     time_stamp(stamp); // once, before the creation, whatever follows
 
     // An over-long path is not handed to the file system, whose limits differ by platform.
-    const int code = fits ? platform::create_empty_file(path.data()) : -1;
-    if (code != 0) {
+    int code = 0;
+    if (!fits || !platform::create_empty_file(path.data(), code)) {
         error_text_buffer error;
         error_text(fits ? platform::error_number(code) : error_filename_too_long, error);
         write_failure_line(stamp.data(), address, error.data());

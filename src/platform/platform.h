@@ -24,9 +24,9 @@ struct arg_list {
 // The local wall-clock time, with the platform's zone and daylight-saving settings applied.
 [[nodiscard]] wall_clock local_time();
 
-// Creates an empty file at path, or truncates an existing one, and closes it. Returns 0, or the
-// native error code of the failed creation.
-[[nodiscard]] int create_empty_file(const char* path);
+// Creates an empty file at path, or truncates an existing one, and closes it. On failure returns
+// false with the native error code of the creation in error_code.
+[[nodiscard]] bool create_empty_file(const char* path, int& error_code);
 
 // The error number (of the tool's error-text table) of a native error code.
 [[nodiscard]] int error_number(int native_code);

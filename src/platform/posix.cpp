@@ -17,13 +17,14 @@ wall_clock local_time() {
     return {fields.tm_mday, fields.tm_mon + 1, fields.tm_hour, fields.tm_min, fields.tm_sec};
 }
 
-int create_empty_file(const char* path) {
+bool create_empty_file(const char* path, int& error_code) {
     const int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
-        return errno;
+        error_code = errno;
+        return false;
     }
     static_cast<void>(close(fd)); // nothing was written: a failed close loses nothing
-    return 0;
+    return true;
 }
 
 int error_number(int code) {

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# End-to-end tests of the Windows build: quellnet.exe under wine, on real files on the Z: drive.
+# Usage: e2e_windows.sh PATH-TO-QUELLNET.EXE WINE-RUNNER
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+eol=$'\r'
+. "$here/lib.sh"
+
+absolute() { printf '%s/%s' "$(cd "$(dirname "$1")" && pwd)" "$(basename "$1")"; }
+tool=("$(absolute "$2")" "$(absolute "$1")")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+nl=$'\n'
+# The Z: drive is the Unix root.
+win() { printf 'Z:%s' "${1//\//\\}"; }
+held="QUELLNET: trafic for 2:5020/123 hold (HAT) for one hour."
+
+run
+if [ "$status" = 99 ] && [[ "$out" == QUELLNET\ [0-9]*$eol$nl"Usage: QUELLNET <addr1> <0/1> <flagdir> <addrmask...> $eol$nl" ]]; then
+    pass
+else
+    fail "usage with CR LF" "status $status" "$(printf '%q' "$out")"
+fi
+run 2:5020/123.0 0 flags all
+check "switch 0" 5 ""
+run 2:5020/123.0 1 flags '!all'
+check "not selected" 1 ""
+
+# The flag path: directory case folding, separators, blanks, dot components, extensions.
+mkdir -p flags "my flags" x.hld sub
+flag_rows=(
+    "$(win "$work/flags")|flags/c9e96c03.hat|HAT"
+    "$(win "$work/flags")\\|flags/c9e96c03.hat|HAT"
+    "$(win "$work/flags" | tr a-z A-Z)|flags/c9e96c03.hat|HAT"
+    "z:${work//\//\/}/flags|flags/c9e96c03.hat|HAT"
+    "  $(win "$work/flags")|flags/c9e96c03.hat|HAT"
+    "$(win "$work/flags")\\.HLD|flags/c9e96c03.hld|HLD"
+    "$(win "$work/flags")\\.Hld|flags/c9e96c03.hld|HLD"
+    "$(win "$work/x.hld")|x.hld/c9e96c03.hat|HAT"
+    "$(win "$work/my flags")|my flags/c9e96c03.hat|HAT"
+    "FLAGS|flags/c9e96c03.hat|HAT"
+    "flags/|flags/c9e96c03.hat|HAT"
+    ".|c9e96c03.hat|HAT"
+    "|c9e96c03.hat|HAT"
+    "SUB\\..|c9e96c03.hat|HAT"
+    "$(win "$work/flags")\\.|flags/c9e96c03.hat|HAT"
+)
+for row in "${flag_rows[@]}"; do
+    IFS='|' read -r flagdir file extension <<<"$row"
+    rm -f flags/* x.hld/* "my flags"/* ./c9e96c03.*
+    run 2:5020/123.0 1 "$flagdir" all
+    check_line "flag path [$flagdir]" 0 "QUELLNET: trafic for 2:5020/123 hold ($extension) for one hour."
+    expect "flag file for [$flagdir]" test -f "$file" -a ! -s "$file"
+done
+rm -f flags/*
+(cd sub && "${tool[@]}" 2:5020/123.0 1 .. all >/dev/null)
+expect "flag in the parent directory" test -f c9e96c03.hat
+rm -f c9e96c03.hat
+
+printf 'old content\r\n' >flags/c9e96c03.hat
+run 2:5020/123.0 1 "$(win "$work/flags")" 2:5020/123.0
+check_line "existing flag" 0 "$held"
+expect "existing flag truncated" test -f flags/c9e96c03.hat -a ! -s flags/c9e96c03.hat
+
+# Masks with wildcards reach the program as typed, whatever files they would match.
+touch 2x.txt 5020.1
+run 2:5020/123.0 1 flags '*' '!2:5020/12?' '2:*'
+check_line "wildcard masks" 0 "$held"
+run 2:5020/123.0 1 flags '!*'
+check "wildcard exclusion" 1 ""
+
+# Failures and their texts.
+run 2:5020/123.0 1 "$(win "$work/missing")" all
+check_line "missing directory" 77 "QUELLNET: Can't create flag for 2:5020/123 (no such file or directory)."
+expect "missing directory not created" test ! -e missing
+mkdir -p dirflag/c9e96c03.hat
+run 2:5020/123.0 1 "$(win "$work/dirflag")" all
+check_line "directory of the flag's name" 77 "QUELLNET: Can't create flag for 2:5020/123 (permission denied)."
+run 2:5020/123.0 1 "$(win "$work/fl*gs")" all
+check_line "wildcard in the path" 77 "QUELLNET: Can't create flag for 2:5020/123 (no such file or directory)."
+run 2:5020/123.0 1 "C:\\$(printf 'd%.0s' $(seq 252))" all
+check_line "flag directory of 255" 77 "QUELLNET: Can't create flag for 2:5020/123 (filename too long)."
+run 2:5020/123.0 1 "$(win "$work/flags")" "2:5020/$(printf '%040d' 0)"
+check "refused mask" 1 ""
+
+finish
