@@ -9,27 +9,35 @@ int difference(char p, char a) { return static_cast<signed char>(p) - static_cas
 } // namespace
 
 int match_mask(const char* p, const char* a) {
-    while (*p != '\0' && *a != '\0') {
-        if (*p == '*') {
-            ++p;
-            // A star before another wildcard is dropped; before a literal (or the end) it settles
-            // on the first place where that literal stands, and never reconsiders.
-            if (*p != '*' && *p != '?') {
-                while (*a != '\0' && *a != *p) {
+    for (;;) {
+        const char pc = *p;
+        const char ac = *a;
+        if (pc == '*') {
+            if (ac == '\0') {
+                return difference(pc, ac); // a star needs a character of its own
+            }
+            const char next = *++p;
+            if (next == '\0') {
+                return 0; // a final star takes the rest, and there is some
+            }
+            // A star before another wildcard is dropped; before a literal it settles on the
+            // first place where that literal stands, and never reconsiders.
+            if (next != '*' && next != '?') {
+                while (*a != '\0' && *a != next) {
                     ++a;
                 }
             }
-        } else if (*p == '?') {
-            ++p;
+        } else if (pc != ac || pc == '\0') {
+            if (pc != '?' || ac == '\0') {
+                return difference(pc, ac);
+            }
+            ++p; // "?" takes any one character
             ++a;
-        } else if (*p != *a) {
-            return difference(*p, *a);
         } else {
             ++p;
             ++a;
         }
     }
-    return difference(*p, *a);
 }
 
 } // namespace quellnet
