@@ -14,3 +14,9 @@ need_packages g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine
 cmake --preset windows
 cmake --build --preset windows
 ctest --preset windows
+
+# The Linux tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzz.
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize
+bash scripts/fuzz.sh "${QUELLNET_FUZZ_SECONDS:-15}"

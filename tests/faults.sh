@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Fault injection: full and read-only file systems (root only: mounts), closed and full standard
+# output, concurrent runs on one flag, and arguments far beyond every buffer.
+# Usage: faults.sh PATH-TO-QUELLNET
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+
+binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+tool=("$binary")
+work=$(mktemp -d)
+mounts=()
+cleanup() {
+    for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work" || exit 1
+mkdir flags
+held="QUELLNET: trafic for 2:5020/123 hold (HAT) for one hour."
+
+# mount_tmpfs DIR OPTIONS: a small tmpfs, when this user may mount one.
+mount_tmpfs() {
+    mkdir -p "$1"
+    [ "$(id -u)" = 0 ] && mount -t tmpfs -o "$2" tmpfs "$1" 2>/dev/null && mounts+=("$work/$1")
+}
+
+if mount_tmpfs full size=64k,nr_inodes=1; then
+    run 2:5020/123.0 1 full all
+    check_line "no free inode" 77 "QUELLNET: Can't create flag for 2:5020/123 (no space left on device)."
+else
+    skip "full file system (needs root and tmpfs)"
+fi
+if mount_tmpfs readonly ro,size=64k; then
+    run 2:5020/123.0 1 readonly all
+    check_line "read-only mount" 77 "QUELLNET: Can't create flag for 2:5020/123 (read-only file system)."
+else
+    skip "read-only file system (needs root and tmpfs)"
+fi
+
+# Standard output closed or full: the status and the flag are what they would be.
+"$binary" 2:5020/123.0 1 flags all >&-
+status=$?
+expect "closed output: status 0" test "$status" = 0
+expect "closed output: flag raised" test -f flags/c9e96c03.hat
+"$binary" 2:5020/123.0 1 missing all >&-
+expect "closed output: status 77" test $? = 77
+rm -f flags/*
+"$binary" 2:5020/123.0 1 flags all >/dev/full
+expect "full output: status 0" test $? = 0
+expect "full output: flag raised" test -f flags/c9e96c03.hat
+"$binary" 2:5020/123.0 1 missing all >/dev/full
+expect "full output: status 77" test $? = 77
+rm -f flags/*
+
+# Concurrent runs on one flag all succeed and leave one empty flag.
+pids=()
+for i in $(seq 200); do
+    "$binary" 2:5020/123.0 1 flags all >"out.$i" &
+    pids+=($!)
+done
+failures=0
+for pid in "${pids[@]}"; do wait "$pid" || failures=$((failures + 1)); done
+expect "200 concurrent runs succeed" test "$failures" = 0
+expect "200 report lines" test "$(cat out.* | grep -c "$held")" = 200
+expect "one empty flag" test "$(ls flags)" = c9e96c03.hat -a ! -s flags/c9e96c03.hat
+rm -f out.* flags/*
+
+# 100,000 masks: the last matching one decides.
+masks=()
+for ((i = 0; i < 50000; i++)); do masks+=('2:*' '!2:*'); done
+run 2:5020/123.0 1 flags "${masks[@]}"
+check "100,000 masks, last excludes" 1 ""
+run 2:5020/123.0 1 flags "${masks[@]}" 2:5020/123
+check_line "100,001 masks, last includes" 0 "$held"
+unset masks
+
+# Texts of 100,000 characters.
+huge=$(head -c 100000 /dev/zero | tr '\0' '*')
+run 2:5020/123.0 1 flags "$huge"
+check "mask of 100,000 characters is refused" 1 ""
+run 2:5020/123.0 1 flags all "!$huge"
+check_line "refused exclusion of 100,000 characters" 0 "$held"
+rm -f flags/*
+address="2:5020/$(head -c 99990 /dev/zero | tr '\0' '7').1"
+run "$address" 1 flags all
+check_line "address of 100,000 characters" 0 "QUELLNET: trafic for $address hold (HAT) for one hour."
+expect "its flag" test "$(ls flags | wc -l)" = 1
+run 2:5020/123.0 1 "$(head -c 100000 /dev/zero | tr '\0' d)" all
+check_line "flag directory of 100,000 characters" 77 \
+    "QUELLNET: Can't create flag for 2:5020/123 (filename too long)."
+
+finish
