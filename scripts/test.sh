@@ -5,12 +5,13 @@ set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 
-need_packages cmake ninja-build g++ libc6-dev libgtest-dev zlib1g-dev util-linux
+need_packages cmake ninja-build g++ libc6-dev libgtest-dev zlib1g-dev util-linux \
+    mandoc man-db groff-base dpkg-dev
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux
 
-need_packages g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
+need_packages g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64 unzip
 cmake --preset windows
 cmake --build --preset windows
 ctest --preset windows
