@@ -5,11 +5,9 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 
-binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+binary=$(absolute "$1")
 tool=("$binary")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+enter_work_dir
 umask 022
 nl=$'\n'
 usage="Usage: QUELLNET <addr1> <0/1> <flagdir> <addrmask...> $nl"

@@ -6,11 +6,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 eol=$'\r'
 . "$here/lib.sh"
 
-absolute() { printf '%s/%s' "$(cd "$(dirname "$1")" && pwd)" "$(basename "$1")"; }
 tool=("$(absolute "$2")" "$(absolute "$1")")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
+enter_work_dir
 nl=$'\n'
 # The Z: drive is the Unix root.
 win() { printf 'Z:%s' "${1//\//\\}"; }

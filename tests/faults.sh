@@ -6,16 +6,11 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 
-binary=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+binary=$(absolute "$1")
 tool=("$binary")
-work=$(mktemp -d)
 mounts=()
-cleanup() {
-    for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work" || exit 1
+before_cleanup() { for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done; }
+enter_work_dir
 mkdir flags
 held="QUELLNET: trafic for 2:5020/123 hold (HAT) for one hour."
 

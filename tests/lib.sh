@@ -12,6 +12,23 @@ run() {
     out=${out%x}
 }
 
+# absolute PATH: the path from the root, for a file that exists.
+absolute() { printf '%s/%s' "$(cd "$(dirname "$1")" && pwd)" "$(basename "$1")"; }
+
+# enter_work_dir: makes a temporary directory, removed at exit after the optional
+# before_cleanup hook has run, and changes into it; sets work.
+enter_work_dir() {
+    work=$(mktemp -d)
+    trap 'declare -F before_cleanup >/dev/null && before_cleanup; rm -rf "$work"' EXIT
+    cd "$work" || exit 1
+}
+
+# build_package GENERATOR BUILD-DIR: runs cpack for the build into $work/out, or fails the run.
+build_package() {
+    (cd "$work" && cpack -G "$1" --config "$2/CPackConfig.cmake" -B "$work/out" >cpack.log 2>&1) ||
+        { cat "$work/cpack.log"; fail "cpack $1"; finish; exit 1; }
+}
+
 pass() { passed=$((passed + 1)); }
 fail() {
     failed=$((failed + 1))

@@ -6,11 +6,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 build=$(cd "$1" && pwd)
 version=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >cpack.log 2>&1) ||
-    { cat "$work/cpack.log"; fail "cpack"; finish; exit 1; }
+enter_work_dir
+build_package DEB "$build"
 deb="$work/out/quellnet_${version}_$(dpkg --print-architecture).deb"
 expect "package file name" test -f "$deb"
 expect "package version" test "$(dpkg-deb -f "$deb" Version)" = "$version"

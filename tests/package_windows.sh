@@ -6,11 +6,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 build=$(cd "$1" && pwd)
 version=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-(cd "$work" && cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/out" >cpack.log 2>&1) ||
-    { cat "$work/cpack.log"; fail "cpack"; finish; exit 1; }
+enter_work_dir
+build_package ZIP "$build"
 zip="$work/out/quellnet-$version-windows-x86_64.zip"
 expect "zip file name" test -f "$zip"
 (cd "$work" && unzip -q "$zip" -d unpacked)
