@@ -32,7 +32,7 @@ bool ends_dot_component(std::string_view w, std::size_t i, path_style style) {
 }
 
 void put(std::span<char> area, std::string_view w, std::size_t from, std::size_t to) {
-    copy_bounded(area, w.substr(from, to - from));
+    copy_bounded(area, slice(w, from, to - from));
 }
 
 } // namespace
@@ -41,7 +41,7 @@ void path_split(std::string_view text, path_style style, path_pieces& pieces) {
     pieces.drive[0] = pieces.directory[0] = pieces.name[0] = pieces.extension[0] = '\0';
     const std::size_t skip = text.find_first_not_of(' ');
     const std::string_view w =
-        skip == std::string_view::npos ? std::string_view() : text.substr(skip, split_limit);
+        skip == std::string_view::npos ? std::string_view() : slice(text, skip, split_limit);
 
     std::size_t end = w.size();
     bool directory_reached = false;
@@ -78,7 +78,7 @@ std::size_t path_join(const path_pieces& pieces, path_style style, std::span<cha
     std::size_t at = 0;
     out[0] = '\0';
     if (!drive.empty()) {
-        at = append_bounded(out, at, drive.substr(0, 1));
+        at = append_bounded(out, at, slice(drive, 0, 1));
         at = append_bounded(out, at, ":");
     }
     if (!directory.empty()) {

@@ -41,4 +41,15 @@ inline std::size_t bounded_length(const char* text, std::size_t limit) {
     return n;
 }
 
+// The part of text from offset from, at most count characters long, clamped to the text. Unlike
+// substr it never throws, so the tool links no exception support.
+constexpr std::string_view slice(std::string_view text, std::size_t from,
+                                 std::size_t count = std::string_view::npos) {
+    const std::size_t start = from < text.size() ? from : text.size();
+    const std::size_t room = text.size() - start;
+    return {text.data() + start, count < room ? count : room};
+}
+
+static_assert(slice("abcdef", 2, 3) == "cde" && slice("abc", 1) == "bc" && slice("abc", 9) == "");
+
 } // namespace quellnet
