@@ -25,7 +25,7 @@ run 2:5020/123.0 1 flags '!all'
 check "not selected" 1 ""
 
 # The flag path: directory case folding, separators, blanks, dot components, extensions.
-mkdir -p flags "my flags" x.hld sub
+mkdir -p flags "my flags" "blank " x.hld sub
 flag_rows=(
     "$(win "$work/flags")|flags/c9e96c03.hat|HAT"
     "$(win "$work/flags")\\|flags/c9e96c03.hat|HAT"
@@ -42,10 +42,14 @@ flag_rows=(
     "|c9e96c03.hat|HAT"
     "SUB\\..|c9e96c03.hat|HAT"
     "$(win "$work/flags")\\.|flags/c9e96c03.hat|HAT"
+    "$(win "$work/blank ")|blank /c9e96c03.hat|HAT"
+    "Z:FLAGS|flags/c9e96c03.hat|HAT"
+    "Z:|c9e96c03.hat|HAT"
+    "Z:.HLD|c9e96c03.hld|HLD"
 )
 for row in "${flag_rows[@]}"; do
     IFS='|' read -r flagdir file extension <<<"$row"
-    rm -f flags/* x.hld/* "my flags"/* ./c9e96c03.*
+    rm -f flags/* x.hld/* "my flags"/* "blank "/* ./c9e96c03.*
     run 2:5020/123.0 1 "$flagdir" all
     check_line "flag path [$flagdir]" 0 "QUELLNET: trafic for 2:5020/123 hold ($extension) for one hour."
     expect "flag file for [$flagdir]" test -f "$file" -a ! -s "$file"
@@ -54,6 +58,12 @@ rm -f flags/*
 (cd sub && "${tool[@]}" 2:5020/123.0 1 .. all >/dev/null)
 expect "flag in the parent directory" test -f c9e96c03.hat
 rm -f c9e96c03.hat
+
+# A lone dot as extension: the line shows (), and Windows drops a final dot from a file name.
+run 2:5020/123.0 1 "$(win "$work/flags")\\..." all
+check_line "lone-dot extension" 0 "QUELLNET: trafic for 2:5020/123 hold () for one hour."
+expect "flag without extension" test -f c9e96c03
+rm -f c9e96c03
 
 printf 'old content\r\n' >flags/c9e96c03.hat
 run 2:5020/123.0 1 "$(win "$work/flags")" 2:5020/123.0
