@@ -10,7 +10,9 @@
 
 namespace {
 
-bool holds(std::string_view text, char c) { return text.find(c) != std::string_view::npos; }
+bool holds(std::string_view text, char c) {
+    return text.find(c) != std::string_view::npos;
+}
 
 void check_pattern(const std::string& mask, const quellnet::pattern_buffer& pattern) {
     const std::string_view text(pattern.data());

@@ -47,7 +47,8 @@ void check_flag_path(const std::string& flagdir, path_style style) {
         FUZZ_CHECK(!(c >= 'A' && c <= 'Z'));
     }
     const std::string tail = "c9e96c03" + std::string(ext);
-    FUZZ_CHECK(composed.size() >= tail.size() && composed.substr(composed.size() - tail.size()) == tail);
+    FUZZ_CHECK(composed.size() >= tail.size() &&
+               composed.substr(composed.size() - tail.size()) == tail);
     if (style == path_style::posix && flagdir.find_first_not_of(' ') == std::string::npos) {
         FUZZ_CHECK(composed == "c9e96c03.hat");
     }

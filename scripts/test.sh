@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 . scripts/deps.sh
 
 need_packages cmake ninja-build g++ libc6-dev libgtest-dev zlib1g-dev util-linux \
-    mandoc man-db groff-base dpkg-dev
+    mandoc man-db groff-base dpkg-dev clang-format
+clang-format --dry-run --Werror src/*/*.cpp src/*/*.h fuzz/*.cpp fuzz/*.h
 cmake --preset linux
 cmake --build --preset linux
 ctest --preset linux

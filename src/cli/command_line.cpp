@@ -4,7 +4,9 @@
 namespace quellnet {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Writes into the storage's text; the sizes make a full area impossible for a line within the
 // limit, and the check keeps it so whatever the line.

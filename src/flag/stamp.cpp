@@ -28,6 +28,8 @@ void format_stamp(const platform::wall_clock& clock, stamp_text& stamp) {
     *at = '\0';
 }
 
-void time_stamp(stamp_text& stamp) { format_stamp(platform::local_time(), stamp); }
+void time_stamp(stamp_text& stamp) {
+    format_stamp(platform::local_time(), stamp);
+}
 
 } // namespace quellnet

@@ -8,7 +8,9 @@
 
 namespace quellnet::platform {
 
-arg_list program_args(int argc, char** argv) { return {argc, argv}; } // the shell split them
+arg_list program_args(int argc, char** argv) {
+    return {argc, argv};
+} // the shell split them
 
 wall_clock local_time() {
     const std::time_t now = std::time(nullptr);
@@ -71,6 +73,8 @@ int error_number(int code) {
     }
 }
 
-path_style native_path_style() { return path_style::posix; }
+path_style native_path_style() {
+    return path_style::posix;
+}
 
 } // namespace quellnet::platform

@@ -29,9 +29,9 @@ wall_clock local_time() {
 }
 
 bool create_empty_file(const char* path, int& error_code) {
-    const HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error_code = static_cast<int>(GetLastError() & 0xFFFFU);
         return false;
@@ -40,8 +40,12 @@ bool create_empty_file(const char* path, int& error_code) {
     return true;
 }
 
-int error_number(int code) { return windows_error_number(static_cast<std::uint32_t>(code)); }
+int error_number(int code) {
+    return windows_error_number(static_cast<std::uint32_t>(code));
+}
 
-path_style native_path_style() { return path_style::dos; }
+path_style native_path_style() {
+    return path_style::dos;
+}
 
 } // namespace quellnet::platform

@@ -1,4 +1,5 @@
-// Address mask expansion: a mask in any of its short forms becomes a full zone:net/node.point pattern.
+// Address mask expansion: a mask in any of its short forms becomes a full zone:net/node.point
+// pattern.
 #pragma once
 
 #include <array>

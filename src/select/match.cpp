@@ -4,7 +4,9 @@
 namespace quellnet {
 namespace {
 
-int difference(char p, char a) { return static_cast<signed char>(p) - static_cast<signed char>(a); }
+int difference(char p, char a) {
+    return static_cast<signed char>(p) - static_cast<signed char>(a);
+}
 
 } // namespace
 
