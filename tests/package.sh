@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a temporary root and uses what it installs.
+# Builds the Debian package, unpacks it into a temporary root and uses what it installs; installs
+# the build under a prefix.
 # Usage: package.sh BUILD-DIR VERSION
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,4 +29,9 @@ expect "man page installed" test -f "$page"
 rendered=$(MANWIDTH=80 man -l "$page" 2>&1)
 expect "man -l renders the page" grep -q '^QUELLNET(1)' <<<"$rendered"
 expect "man page shows the version" grep -q "QUELLNET $version" <<<"$rendered"
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+expect "cmake --install puts the tool under the prefix" test -x "$work/prefix/bin/quellnet"
+expect "cmake --install puts the man page under the prefix" \
+    test -f "$work/prefix/share/man/man1/quellnet.1"
 finish
