@@ -17,9 +17,12 @@
 
 namespace {
 
+// A directory of this run's own under TMPDIR (or /tmp), which scripts/fuzz.sh removes.
 std::string make_scratch() {
-    char templ[] = "/tmp/quellnet-fuzz.XXXXXX";
-    const char* dir = mkdtemp(templ);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string templ =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/quellnet-fuzz.XXXXXX";
+    const char* dir = mkdtemp(templ.data());
     FUZZ_CHECK(dir != nullptr);
     FUZZ_CHECK(mkdir((std::string(dir) + "/flags").c_str(), 0700) == 0);
     return dir;

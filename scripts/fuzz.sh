@@ -9,7 +9,9 @@ need_packages cmake ninja-build clang libclang-rt-14-dev
 seconds=${1:-30}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null
-mkdir -p build/fuzz/findings
+mkdir -p build/fuzz/findings build/fuzz/tmp
+export TMPDIR=$PWD/build/fuzz/tmp # the driver target's flags go here
+trap 'rm -rf build/fuzz/tmp' EXIT
 status=0
 # target and the longest input it is given
 for entry in expand_match:256 path:4096 command_line:40000 driver:8192; do
