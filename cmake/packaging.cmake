@@ -1,44 +1,55 @@
-# Installation and packages: a Debian package on Linux, a zip for the Windows family.
+# Installation, and what the release artifacts of this build are made of; scripts/make-packages.sh
+# puts them together.
 include(GNUInstallDirs)
 
 string(TIMESTAMP QUELLNET_DATE "%Y-%m-%d" UTC) # honours SOURCE_DATE_EPOCH
 configure_file(${PROJECT_SOURCE_DIR}/docs/quellnet.1.in ${PROJECT_BINARY_DIR}/quellnet.1 @ONLY)
 
-set(CPACK_PACKAGE_NAME quellnet)
-set(CPACK_PACKAGE_VENDOR "QUELLNET")
-set(CPACK_PACKAGE_CONTACT "QUELLNET maintainers <quellnet@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "raise a hold flag for a remote system's mail traffic")
-set(CPACK_PACKAGE_DESCRIPTION "QUELLNET raises a hold flag for the traffic of one remote system \
-in a store-and-forward mail network with four-field node addresses (zone:net/node.point). \
-Called by a mailer with the address, a switch, a flag directory and address masks, it creates \
-an empty flag file named by a CRC-32 of the address when the masks select it, prints one \
-time-stamped report line and tells the outcome by its exit status.")
-set(CPACK_STRIP_FILES ON)
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(QUELLNET_MAINTAINER "QUELLNET maintainers <maintainers@quellnet.org>"
+    CACHE STRING "Maintainer of the Debian packages, name and address")
+
+# The artifacts' names for this target: Debian's architecture and the archives' machine name.
+if(WIN32)
+  set(QUELLNET_SYSTEM windows)
+  set(arch_names x86:-:x86 x86_64:-:x86_64)
+else()
+  set(QUELLNET_SYSTEM linux)
+  set(arch_names x86_64:amd64:x86_64 aarch64:arm64:aarch64 arm:armhf:armhf)
+endif()
+foreach(entry IN LISTS arch_names)
+  string(REPLACE ":" ";" fields ${entry})
+  list(GET fields 0 processor)
+  if(processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
+    list(GET fields 1 QUELLNET_DEB_ARCH)
+    list(GET fields 2 QUELLNET_ARCHIVE_ARCH)
+  endif()
+endforeach()
+if(NOT QUELLNET_ARCHIVE_ARCH)
+  set(QUELLNET_DEB_ARCH -)
+  set(QUELLNET_ARCHIVE_ARCH ${CMAKE_SYSTEM_PROCESSOR})
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/package.env.in ${PROJECT_BINARY_DIR}/package.env @ONLY)
+if(NOT WIN32)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/deb/control.in ${PROJECT_BINARY_DIR}/deb/control
+                 @ONLY)
+endif()
 
 if(WIN32)
-  # The man page as plain text with CR LF, beside the program and the README.
+  # Text for Notepad: the man page rendered, and every text file with CR LF.
+  set(text_dir ${PROJECT_BINARY_DIR}/text)
   add_custom_command(
-    OUTPUT ${PROJECT_BINARY_DIR}/quellnet.txt
-    COMMAND sh -c "groff -man -Tascii -P-c -P-b -P-u -P-o '${PROJECT_BINARY_DIR}/quellnet.1' | sed 's/$/\\r/' > '${PROJECT_BINARY_DIR}/quellnet.txt'"
-    DEPENDS ${PROJECT_BINARY_DIR}/quellnet.1
+    OUTPUT ${text_dir}/quellnet.txt ${text_dir}/README.md ${text_dir}/LICENSE
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${text_dir}
+    COMMAND sh -c "groff -man -Tascii -P-c -P-b -P-u -P-o '${PROJECT_BINARY_DIR}/quellnet.1' | sed 's/$/\\r/' > '${text_dir}/quellnet.txt'"
+    COMMAND sh -c "sed 's/$/\\r/' '${PROJECT_SOURCE_DIR}/README.md' > '${text_dir}/README.md'"
+    COMMAND sh -c "sed 's/$/\\r/' '${PROJECT_SOURCE_DIR}/LICENSE' > '${text_dir}/LICENSE'"
+    DEPENDS ${PROJECT_BINARY_DIR}/quellnet.1 ${PROJECT_SOURCE_DIR}/README.md
+            ${PROJECT_SOURCE_DIR}/LICENSE
     VERBATIM)
-  add_custom_target(quellnet_manual_text ALL DEPENDS ${PROJECT_BINARY_DIR}/quellnet.txt)
+  add_custom_target(quellnet_text ALL DEPENDS ${text_dir}/quellnet.txt)
   install(TARGETS quellnet RUNTIME DESTINATION .)
-  install(FILES README.md ${PROJECT_BINARY_DIR}/quellnet.txt DESTINATION .)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME quellnet-${PROJECT_VERSION}-windows-x86_64)
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  install(FILES ${text_dir}/README.md ${text_dir}/quellnet.txt ${text_dir}/LICENSE DESTINATION .)
 else()
   install(TARGETS quellnet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/quellnet.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT) # quellnet_<version>_<arch>.deb
-  set(CPACK_DEBIAN_PACKAGE_SECTION net)
-  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  if(NOT QUELLNET_STATIC)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON) # a static binary depends on nothing
-  endif()
 endif()
-include(CPack)

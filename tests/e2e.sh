@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # End-to-end tests: the built quellnet on real files in a temporary directory.
-# Usage: e2e.sh PATH-TO-QUELLNET
+# Usage: e2e.sh PATH-TO-QUELLNET [EMULATOR...]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 
-binary=$(absolute "$1")
-tool=("$binary")
+use_tool "$@"
 enter_work_dir
 umask 022
 nl=$'\n'
@@ -95,7 +94,7 @@ check_line "flag path of 255" 0 "QUELLNET: trafic for 2:5020/123 hold (HAT) for 
 # The stamp is the local time of the zone in force.
 for zone in UTC0 XYZ-14 ABC+11; do
     before=$(TZ=$zone date +'%d/%m %H:%M')
-    out=$(TZ=$zone "$binary" 2:5020/123.0 1 flags all)
+    out=$(TZ=$zone "${tool[@]}" 2:5020/123.0 1 flags all)
     after=$(TZ=$zone date +'%d/%m %H:%M')
     stamp=${out:0:11}
     if [ "$stamp" = "$before" ] || [ "$stamp" = "$after" ]; then
@@ -115,13 +114,13 @@ if [ "$(id -u)" = 0 ]; then
         chmod 777 "$jail/open"
         printf 'kept\n' >"$jail/open/c9e96c03.hat"
         chmod 444 "$jail/open/c9e96c03.hat"
-        tool=(setpriv --reuid=65534 --regid=65534 --clear-groups "$jail/quellnet")
+        tool=(setpriv --reuid=65534 --regid=65534 --clear-groups "${emulator[@]}" "$jail/quellnet")
         run 2:5020/123.0 1 "$jail/open" all
         check_line "read-only flag" 77 "QUELLNET: Can't create flag for 2:5020/123 (permission denied)."
         expect "read-only flag keeps its content" test "$(cat "$jail/open/c9e96c03.hat")" = kept
         run 2:5020/123.0 1 "$jail/closed" all
         check_line "no right to create" 77 "QUELLNET: Can't create flag for 2:5020/123 (permission denied)."
-        tool=("$binary")
+        tool=("${emulator[@]}" "$binary")
         rm -rf "$jail"
     else
         skip "permission cases (no setpriv)"

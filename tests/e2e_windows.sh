@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 eol=$'\r'
 . "$here/lib.sh"
 
-tool=("$(absolute "$2")" "$(absolute "$1")")
+use_tool "$@"
 enter_work_dir
 nl=$'\n'
 # The Z: drive is the Unix root.

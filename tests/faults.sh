@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Fault injection: full and read-only file systems (root only: mounts), closed and full standard
 # output, concurrent runs on one flag, and arguments far beyond every buffer.
-# Usage: faults.sh PATH-TO-QUELLNET
+# Usage: faults.sh PATH-TO-QUELLNET [EMULATOR...]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 
-binary=$(absolute "$1")
-tool=("$binary")
+use_tool "$@"
 mounts=()
 before_cleanup() { for m in "${mounts[@]}"; do umount "$m" 2>/dev/null; done; }
 enter_work_dir
@@ -34,24 +33,24 @@ else
 fi
 
 # Standard output closed or full: the status and the flag are what they would be.
-"$binary" 2:5020/123.0 1 flags all >&-
+"${tool[@]}" 2:5020/123.0 1 flags all >&-
 status=$?
 expect "closed output: status 0" test "$status" = 0
 expect "closed output: flag raised" test -f flags/c9e96c03.hat
-"$binary" 2:5020/123.0 1 missing all >&-
+"${tool[@]}" 2:5020/123.0 1 missing all >&-
 expect "closed output: status 77" test $? = 77
 rm -f flags/*
-"$binary" 2:5020/123.0 1 flags all >/dev/full
+"${tool[@]}" 2:5020/123.0 1 flags all >/dev/full
 expect "full output: status 0" test $? = 0
 expect "full output: flag raised" test -f flags/c9e96c03.hat
-"$binary" 2:5020/123.0 1 missing all >/dev/full
+"${tool[@]}" 2:5020/123.0 1 missing all >/dev/full
 expect "full output: status 77" test $? = 77
 rm -f flags/*
 
 # Concurrent runs on one flag all succeed and leave one empty flag.
 pids=()
 for i in $(seq 200); do
-    "$binary" 2:5020/123.0 1 flags all >"out.$i" &
+    "${tool[@]}" 2:5020/123.0 1 flags all >"out.$i" &
     pids+=($!)
 done
 failures=0

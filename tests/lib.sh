@@ -15,6 +15,15 @@ run() {
 # absolute PATH: the path from the root, for a file that exists.
 absolute() { printf '%s/%s' "$(cd "$(dirname "$1")" && pwd)" "$(basename "$1")"; }
 
+# use_tool PATH-TO-QUELLNET [EMULATOR...]: the tool to run, through the emulator of a cross build
+# when one is given; sets binary, emulator and tool. Call it before enter_work_dir.
+use_tool() {
+    binary=$(absolute "$1")
+    shift
+    emulator=("$@")
+    tool=("${emulator[@]}" "$binary")
+}
+
 # enter_work_dir: makes a temporary directory, removed at exit after the optional
 # before_cleanup hook has run, and changes into it; sets work.
 enter_work_dir() {
@@ -23,10 +32,12 @@ enter_work_dir() {
     cd "$work" || exit 1
 }
 
-# build_package GENERATOR BUILD-DIR: runs cpack for the build into $work/out, or fails the run.
-build_package() {
-    (cd "$work" && cpack -G "$1" --config "$2/CPackConfig.cmake" -B "$work/out" >cpack.log 2>&1) ||
-        { cat "$work/cpack.log"; fail "cpack $1"; finish; exit 1; }
+# make_packages BUILD-DIR: the build's release artifacts into $work/out, or fails the run; their
+# time is package_time.
+package_time=${SOURCE_DATE_EPOCH:-1797897600}
+make_packages() {
+    SOURCE_DATE_EPOCH=$package_time bash "$here/../scripts/make-packages.sh" "$1" "$work/out" >"$work/package.log" 2>&1 ||
+        { cat "$work/package.log"; fail "make-packages.sh"; finish; exit 1; }
 }
 
 pass() { passed=$((passed + 1)); }

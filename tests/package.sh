@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a temporary root and uses what it installs; installs
-# the build under a prefix.
-# Usage: package.sh BUILD-DIR VERSION
+# Makes the Debian package and the tar.gz of a Linux build, checks them with lintian and by what
+# they install, and installs the build under a prefix.
+# Usage: package.sh BUILD-DIR [EMULATOR...]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 build=$(cd "$1" && pwd)
-version=$2
+shift
+emulator=("$@")
+. "$build/package.env"
 enter_work_dir
-build_package DEB "$build"
-deb="$work/out/quellnet_${version}_$(dpkg --print-architecture).deb"
+make_packages "$build"
+
+# The Debian package: its fields, lintian, and what it installs.
+deb="$work/out/quellnet_${version}_$deb_arch.deb"
 expect "package file name" test -f "$deb"
 expect "package version" test "$(dpkg-deb -f "$deb" Version)" = "$version"
+expect "package architecture" test "$(dpkg-deb -f "$deb" Architecture)" = "$deb_arch"
 expect "package section" test "$(dpkg-deb -f "$deb" Section)" = net
-expect "package description" test -n "$(dpkg-deb -f "$deb" Description | sed -n 2p)"
+expect "maintainer with an address" grep -qE '^[^<>]+ <[^@<>]+@[a-z0-9.-]+\.[a-z]+>$' \
+    <<<"$(dpkg-deb -f "$deb" Maintainer)"
+expect "description wraps at 80 columns" test "$(dpkg-deb -f "$deb" Description | awk 'length > 80' |
+    wc -l)" = 0
+if lint=$(lintian --fail-on error,warning "$deb" 2>&1); then pass; else fail "lintian" "$lint"; fi
 
 dpkg -x "$deb" "$work/root"
-tool=("$work/root/usr/bin/quellnet")
+tool=("${emulator[@]}" "$work/root/usr/bin/quellnet")
 run
 expect "installed tool prints its usage" test "$status" = 99
 expect "banner shows the version" test "$(printf %s "$out" | head -n 1 | cut -d' ' -f2)" = "$version"
@@ -24,11 +33,28 @@ mkdir "$work/flags"
 run 2:5020/123.0 1 "$work/flags" all
 check_line "installed tool raises a flag" 0 "QUELLNET: trafic for 2:5020/123 hold (HAT) for one hour."
 
-page="$work/root/usr/share/man/man1/quellnet.1"
-expect "man page installed" test -f "$page"
+doc="$work/root/usr/share/doc/quellnet"
+page="$work/root/usr/share/man/man1/quellnet.1.gz"
+expect "man page installed, compressed" gzip -t "$page"
 rendered=$(MANWIDTH=80 man -l "$page" 2>&1)
 expect "man -l renders the page" grep -q '^QUELLNET(1)' <<<"$rendered"
 expect "man page shows the version" grep -q "QUELLNET $version" <<<"$rendered"
+expect "changelog of this version" test "$(zcat "$doc/changelog.gz" |
+    dpkg-parsechangelog -l - -S Version)" = "$version"
+expect "machine-readable copyright" grep -qx \
+    'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
+expect "copyright holds the license" grep -q 'THE SOFTWARE IS PROVIDED "AS IS"' "$doc/copyright"
+
+# The tar.gz: one top folder named like the archive, and a tool that runs from it.
+name=quellnet-$version-linux-$archive_arch
+want="$name/ $name/CHANGELOG.md $name/LICENSE $name/README.md $name/bin/ $name/bin/quellnet \
+$name/share/ $name/share/man/ $name/share/man/man1/ $name/share/man/man1/quellnet.1"
+listing=$(tar -tzf "$work/out/$name.tar.gz" | tr '\n' ' ')
+expect "tar.gz holds its files under $name/" test "$listing" = "$want "
+tar -xzf "$work/out/$name.tar.gz" -C "$work"
+tool=("${emulator[@]}" "$work/$name/bin/quellnet")
+run 2:5020/123.0 0 "$work/flags" all
+expect "tool of the tar.gz runs" test "$status" = 5
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 expect "cmake --install puts the tool under the prefix" test -x "$work/prefix/bin/quellnet"

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Makes the release artifacts of one build: for Linux the Debian package and the tar.gz, for
+# Windows the zip. Modes, owners, times, order and compression are fixed, so the bytes depend on
+# the sources and SOURCE_DATE_EPOCH alone.
+# Usage: make-packages.sh BUILD-DIR OUT-DIR   (with SOURCE_DATE_EPOCH set)
+set -eu
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
+top=$(cd "$(dirname "$0")/.." && pwd)
+: "${SOURCE_DATE_EPOCH:?is the time of every file in the artifacts}"
+. "$build/package.env"
+[ "$static" = ON ] || { echo "release artifacts are made of a static build only"; exit 1; }
+export TZ=UTC LC_ALL=C
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+# install_tree DIR PREFIX: this build's install rules, stripped, under DIR.
+install_tree() { DESTDIR=$1 cmake --install "$build" --prefix "$2" --strip >/dev/null; }
+
+# settle DIR: the same modes and times whatever the umask and the checkout.
+settle() {
+    find "$1" -type d -exec chmod 0755 {} +
+    find "$1" -type f -perm /111 -exec chmod 0755 {} +
+    find "$1" -type f ! -perm /111 -exec chmod 0644 {} +
+    find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+}
+
+make_deb() {
+    local root=$stage/deb doc=$stage/deb/usr/share/doc/quellnet
+    install_tree "$root" /usr
+    gzip -9n "$root/usr/share/man/man1/quellnet.1"
+    mkdir -p "$doc" "$root/usr/share/lintian/overrides" "$root/DEBIAN"
+    cp "$top/packaging/deb/copyright" "$doc/copyright"
+    perl "$top/scripts/debian-changelog.pl" "$top/CHANGELOG.md" "$version" \
+        "$(sed -n 's/^Maintainer: //p' "$build/deb/control")" | gzip -9n >"$doc/changelog.gz"
+    cp "$top/packaging/deb/lintian-overrides" "$root/usr/share/lintian/overrides/quellnet"
+    (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
+    sed "/^Maintainer:/a Installed-Size: $(du -sk --apparent-size "$root/usr" | cut -f1)" \
+        "$build/deb/control" >"$root/DEBIAN/control"
+    settle "$root"
+    dpkg-deb --root-owner-group -Zgzip -z9 --build "$root" \
+        "$out/quellnet_${version}_$deb_arch.deb" >/dev/null
+}
+
+# pack_tar NAME: the folder NAME of the stage as NAME.tar.gz.
+pack_tar() {
+    tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
+        --format=gnu -C "$stage" -cf - "$1" | gzip -9n >"$out/$1.tar.gz"
+}
+
+make_tarball() {
+    local name=quellnet-$version-linux-$archive_arch
+    install_tree "$stage/$name" /
+    cp "$top/README.md" "$top/LICENSE" "$top/CHANGELOG.md" "$stage/$name/"
+    settle "$stage/$name"
+    pack_tar "$name"
+}
+
+make_zip() {
+    local name=quellnet-$version-windows-$archive_arch
+    install_tree "$stage/zip" /
+    settle "$stage/zip"
+    rm -f "$out/$name.zip"
+    (cd "$stage/zip" && find . -type f | sed 's|^\./||' | sort | zip -X -D -9 -q "$out/$name.zip" -@)
+}
+
+if [ "$system" = windows ]; then
+    make_zip
+else
+    make_deb
+    make_tarball
+fi
