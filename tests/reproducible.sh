@@ -28,5 +28,11 @@ for file in "$one"/*; do
     name=$(basename "$file")
     if cmp -s "$file" "$two/$name"; then pass; else fail "$name differs between the two runs"; fi
 done
-expect "nine artifacts" test "$(grep -c . "$one/SHA256SUMS")" = 9
+version=$(sed -n 's/^project(quellnet VERSION \([0-9.]*\)$/\1/p' "$checkout/CMakeLists.txt")
+want="quellnet-$version-linux-aarch64.tar.gz quellnet-$version-linux-armhf.tar.gz \
+quellnet-$version-linux-x86_64.tar.gz quellnet-$version-windows-x86.zip \
+quellnet-$version-windows-x86_64.zip quellnet_${version}_amd64.deb quellnet_${version}_arm64.deb \
+quellnet_${version}_armhf.deb "
+expect "SHA256SUMS covers every artifact" test "$(awk '{print $2}' "$one/SHA256SUMS" |
+    tr '\n' ' ')" = "$want"
 finish
