@@ -1,5 +1,5 @@
 # Installs the Debian packages a script needs when they are missing (as root, with apt-get).
-# Usage, from another script: . scripts/deps.sh; need_packages PACKAGE...
+# Usage, from another script: . scripts/deps.sh; need_architectures ARCH...; need_packages PACKAGE...
 
 need_packages() {
     local missing=() package
@@ -18,4 +18,19 @@ need_packages() {
     fi
     echo "installing ${missing[*]}"
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+}
+
+# need_architectures ARCH...: lets apt install packages of these Debian architectures (as root).
+need_architectures() {
+    local arch added=
+    for arch in "$@"; do
+        dpkg --print-foreign-architectures | grep -qx "$arch" && continue
+        if [ "$(id -u)" != 0 ]; then
+            echo "missing Debian architecture: $arch (add it, or run this as root)"
+            return 1
+        fi
+        dpkg --add-architecture "$arch"
+        added=1
+    done
+    [ -z "$added" ] || unset apt_updated # the package lists of the new architectures
 }
