@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fault injection: full and read-only file systems (root only: mounts), closed and full standard
-# output, concurrent runs on one flag, and arguments far beyond every buffer.
+# output, a pipe without reader, concurrent runs on one flag, and arguments far beyond every buffer.
 # Usage: faults.sh PATH-TO-QUELLNET [EMULATOR...]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,6 +46,18 @@ expect "full output: flag raised" test -f flags/c9e96c03.hat
 "${tool[@]}" 2:5020/123.0 1 missing all >/dev/full
 expect "full output: status 77" test $? = 77
 rm -f flags/*
+
+# Standard output a pipe whose reader has gone: the status and the flag are what they would be,
+# not a death by SIGPIPE (the signal's default action is restored, whatever the caller ignores).
+mkfifo gone
+exec 3<>gone 4>gone 3<&- # a write end whose only reader is closed
+env --default-signal=PIPE "${tool[@]}" 2:5020/123.0 1 flags all >&4
+expect "reader gone: status 0" test $? = 0
+expect "reader gone: flag raised" test -f flags/c9e96c03.hat
+env --default-signal=PIPE "${tool[@]}" 2:5020/123.0 1 missing all >&4
+expect "reader gone: status 77" test $? = 77
+exec 4>&-
+rm -f gone flags/*
 
 # Concurrent runs on one flag all succeed and leave one empty flag.
 pids=()

@@ -18,6 +18,10 @@ struct arg_list {
     char** values; // values[0] names the program
 };
 
+// Makes a write to an output whose reader has gone fail instead of ending the process, so the
+// exit status stays the tool's whatever becomes of the report line.
+void ignore_broken_pipe();
+
 // The arguments exactly as typed, with no wildcard expanded.
 [[nodiscard]] arg_list program_args(int argc, char** argv);
 

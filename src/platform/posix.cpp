@@ -2,11 +2,16 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace quellnet::platform {
+
+void ignore_broken_pipe() {
+    static_cast<void>(std::signal(SIGPIPE, SIG_IGN)); // the write then fails with EPIPE, unexamined
+}
 
 arg_list program_args(int argc, char** argv) {
     return {argc, argv};

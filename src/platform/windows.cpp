@@ -8,6 +8,8 @@
 
 namespace quellnet::platform {
 
+void ignore_broken_pipe() {} // a broken pipe ends no process here: the write just fails
+
 arg_list program_args(int, char**) {
     // The C runtime splits by other rules and may expand wildcards: split the line ourselves.
     // The argument vector is the one piece of state that outlives this call.
