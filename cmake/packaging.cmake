@@ -52,4 +52,6 @@ if(WIN32)
 else()
   install(TARGETS quellnet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/quellnet.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The hook file that makes binkd honour and raise the holds.
+  install(FILES contrib/binkd/quellnet.pl DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd)
 endif()

@@ -52,6 +52,9 @@ pack_tar() {
 make_tarball() {
     local name=quellnet-$version-linux-$archive_arch
     install_tree "$stage/$name" /
+    mkdir "$stage/$name/contrib" # what the Debian package keeps under share/quellnet
+    mv "$stage/$name/share/quellnet/binkd" "$stage/$name/contrib/binkd"
+    rmdir "$stage/$name/share/quellnet"
     cp "$top/README.md" "$top/LICENSE" "$top/CHANGELOG.md" "$stage/$name/"
     settle "$stage/$name"
     pack_tar "$name"

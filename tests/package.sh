@@ -43,12 +43,15 @@ expect "changelog of this version" test "$(zcat "$doc/changelog.gz" |
     dpkg-parsechangelog -l - -S Version)" = "$version"
 expect "machine-readable copyright" grep -qx \
     'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
+expect "binkd hook installed" cmp "$here/../contrib/binkd/quellnet.pl" \
+    "$work/root/usr/share/quellnet/binkd/quellnet.pl"
 expect "copyright holds the license" grep -q 'THE SOFTWARE IS PROVIDED "AS IS"' "$doc/copyright"
 
 # The tar.gz: one top folder named like the archive, and a tool that runs from it.
 name=quellnet-$version-linux-$archive_arch
 want="$name/ $name/CHANGELOG.md $name/LICENSE $name/README.md $name/bin/ $name/bin/quellnet \
-$name/share/ $name/share/man/ $name/share/man/man1/ $name/share/man/man1/quellnet.1"
+$name/contrib/ $name/contrib/binkd/ $name/contrib/binkd/quellnet.pl $name/share/ $name/share/man/ \
+$name/share/man/man1/ $name/share/man/man1/quellnet.1"
 listing=$(tar -tzf "$work/out/$name.tar.gz" | tr '\n' ' ')
 expect "tar.gz holds its files under $name/" test "$listing" = "$want "
 tar -xzf "$work/out/$name.tar.gz" -C "$work"
