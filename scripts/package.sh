@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release artifacts of every target into build/packages, with their SHA256SUMS.
 # The time in them is SOURCE_DATE_EPOCH when set, else the last commit's, else the release date
-# of the newest CHANGELOG.md entry: two runs on one commit give the same bytes.
+# of the newest CHANGELOG.md entry: two runs on one commit give the same bytes. QUELLNET_MAINTAINER
+# in the environment names the maintainer of the Debian packages.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -18,9 +19,12 @@ if [ -z "${SOURCE_DATE_EPOCH-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 
+settings=()
+[ -z "${QUELLNET_MAINTAINER-}" ] || settings+=("-DQUELLNET_MAINTAINER=$QUELLNET_MAINTAINER")
+
 rm -rf build/packages
 for target in linux-x86_64 linux-aarch64 linux-armhf windows-x86 windows-x86_64; do
-    cmake --preset "package-$target" >/dev/null
+    cmake --preset "package-$target" "${settings[@]}" >/dev/null
     cmake --build --preset "package-$target" >/dev/null
     bash scripts/make-packages.sh "build/package-$target" build/packages
 done
