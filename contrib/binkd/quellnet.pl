@@ -4,7 +4,7 @@
 # In binkd.cfg:
 #   perl-hooks /usr/share/quellnet/binkd/quellnet.pl
 #   perl-var quellnet_flags /var/spool/quellnet     (required: the flag directory)
-#   perl-var quellnet_masks all !2:5020/999         (blank-separated; default all)
+#   perl-var quellnet_masks "all !2:5020/999"       (blank-separated, quoted; default all)
 #   perl-var quellnet_when failed                   (failed, session or both; default failed)
 #   perl-var quellnet_tool /usr/bin/quellnet        (default quellnet, found on PATH)
 #
