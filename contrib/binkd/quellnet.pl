@@ -95,7 +95,7 @@ sub quellnet_raise {
         POSIX::_exit(127);
     }
     my @lines = <$output>;
-    my $ok = close($output);
+    close($output); # sets $?, the tool's status
     my $status = $? == -1 || $? & 127 ? -1 : $? >> 8;
     chomp @lines;
     my $report = @lines ? join(' ', @lines) : 'no report line';
@@ -107,7 +107,7 @@ sub quellnet_raise {
         my $why = $status == -1 ? 'no status' : "status $status";
         main::Log(1, "quellnet: $address not held: $report ($why); the call goes on");
     }
-    return $ok;
+    return;
 }
 
 # The client manager is about to call $addr: skip the call while its hold flag is young.
