@@ -1,5 +1,23 @@
 # Installs the Debian packages a script needs when they are missing (as root, with apt-get).
 # Usage, from another script: . scripts/deps.sh; need_architectures ARCH...; need_packages PACKAGE...
+# apt and dpkg wait for a lock that another install (unattended upgrades after boot, another of
+# these scripts) holds, instead of failing at once.
+apt_lock_seconds=600
+
+# apt_run ARGS...: apt-get, waiting for the dpkg and list locks.
+apt_run() {
+    DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$apt_lock_seconds" "$@"
+}
+
+# add_architecture ARCH: dpkg --add-architecture, tried again while another dpkg holds its lock.
+add_architecture() {
+    local waited=0
+    until dpkg --add-architecture "$1" 2>/dev/null; do
+        [ "$waited" -ge "$apt_lock_seconds" ] && { dpkg --add-architecture "$1"; return; }
+        sleep 2
+        waited=$((waited + 2))
+    done
+}
 
 need_packages() {
     local missing=() package
@@ -13,11 +31,11 @@ need_packages() {
         return 1
     fi
     if [ -z "${apt_updated-}" ]; then
-        apt-get update -qq || return 1
+        apt_run update -qq || return 1
         apt_updated=1
     fi
     echo "installing ${missing[*]}"
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    apt_run install -y -qq "${missing[@]}" >/dev/null
 }
 
 # need_architectures ARCH...: lets apt install packages of these Debian architectures (as root).
@@ -29,7 +47,7 @@ need_architectures() {
             echo "missing Debian architecture: $arch (add it, or run this as root)"
             return 1
         fi
-        dpkg --add-architecture "$arch"
+        add_architecture "$arch" || return 1
         added=1
     done
     [ -z "$added" ] || unset apt_updated # the package lists of the new architectures

@@ -47,7 +47,13 @@ fail() {
     [ $# -gt 1 ] && printf '  %s\n' "${@:2}"
     return 0
 }
+# skip NAME: a case this machine can't run (no root, a missing program). Under CI=true, where
+# the test command installs everything and runs as root, that is a failure instead.
 skip() {
+    if [ "${CI-}" = true ]; then
+        fail "$1" "skipped under CI=true: the CI machine must be able to run this"
+        return 0
+    fi
     skipped=$((skipped + 1))
     printf 'SKIP %s\n' "$1"
 }
@@ -82,7 +88,13 @@ expect() {
     if "$@"; then pass; else fail "$name" "$*"; fi
 }
 
+# The status a script ends with when it skipped a case and failed none; CTest shows it as skipped
+# (SKIP_RETURN_CODE in tests/CMakeLists.txt).
+skip_status=125
+
+# finish: the counts, and the script's status: 1 on a failure, skip_status on a skip, else 0.
 finish() {
     printf '%d passed, %d failed, %d skipped\n' "$passed" "$failed" "$skipped"
-    [ "$failed" -eq 0 ]
+    [ "$failed" -eq 0 ] || return 1
+    [ "$skipped" -eq 0 ] || return "$skip_status"
 }
