@@ -69,6 +69,27 @@ mkdir -p dirflag/c9e96c03.hat
 run 2:5020/123.0 1 dirflag all
 check_line "directory of the flag's name" 77 "QUELLNET: Can't create flag for 2:5020/123 (permission denied)."
 
+# Control bytes of the address show as ? in the report line, so an address can't forge a second
+# line; the flag is named after the address as given, and 8-bit bytes stay.
+crc_name() { perl -MCompress::Zlib -e 'printf "%08x", ~crc32($ARGV[0]) & 0xFFFFFFFF' "$1"; }
+while IFS='|' read -r case raw shown; do
+    address=$(printf "$raw")
+    shown=$(printf "$shown")
+    rm -f flags/*
+    run "$address" 1 flags all
+    check_line "$case in the address" 0 "QUELLNET: trafic for $shown hold (HAT) for one hour."
+    expect "$case: the flag of the address as given" test -f "flags/$(crc_name "$address").hat"
+    run "$address" 1 missing all
+    check_line "$case in the failure line" 77 \
+        "QUELLNET: Can't create flag for $shown (no such file or directory)."
+done <<'CASES'
+newline|2:5020/1.1\n22/12 04:00:00 QUELLNET: Can't create flag for 2:5020/9.1|2:5020/1.1?22/12 04:00:00 QUELLNET: Can't create flag for 2:5020/9.1
+carriage return|2:5020/1.1\rX|2:5020/1.1?X
+escape|\033[2J2:5020/1.1|?[2J2:5020/1.1
+8-bit bytes|2:5020/1.\344\377|2:5020/1.\344\377
+CASES
+rm -f flags/*
+
 # Refused masks: a pattern that would not fit matches nothing.
 long_mask="2:5020/$(printf '%040d' 0)"
 run 2:5020/123.0 1 flags "$long_mask"

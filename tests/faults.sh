@@ -32,6 +32,45 @@ else
     skip "read-only file system (needs root and tmpfs)"
 fi
 
+# Only a regular file that is not a link is a flag: whatever else stands at the flag's name is
+# refused and left as it is.
+printf 'victim\n' >victim
+ln -s ../victim flags/c9e96c03.hat
+run 2:5020/123.0 1 flags all
+check_line "link to a file" 77 "QUELLNET: Can't create flag for 2:5020/123 (permission denied)."
+expect "link to a file: its content kept" test "$(cat victim)" = victim
+expect "link to a file: still a link" test -L flags/c9e96c03.hat
+rm flags/c9e96c03.hat
+ln -s ../made flags/c9e96c03.hat
+run 2:5020/123.0 1 flags all
+check_line "dangling link" 77 "QUELLNET: Can't create flag for 2:5020/123 (permission denied)."
+expect "dangling link: nothing created where it points" test ! -e made
+rm flags/c9e96c03.hat
+mkfifo flags/c9e96c03.hat
+out=$(timeout 20 "${tool[@]}" 2:5020/123.0 1 flags all)
+status=$?
+out=$out$'\n'
+check_line "FIFO, and the run does not hang" 77 \
+    "QUELLNET: Can't create flag for 2:5020/123 (permission denied)."
+expect "FIFO: still a FIFO" test -p flags/c9e96c03.hat
+rm flags/c9e96c03.hat
+if [ "$(id -u)" = 0 ] && mknod flags/c9e96c03.hat c 1 3 2>/dev/null; then
+    run 2:5020/123.0 1 flags all
+    check_line "device" 77 "QUELLNET: Can't create flag for 2:5020/123 (permission denied)."
+    expect "device: still a device" test -c flags/c9e96c03.hat
+    rm flags/c9e96c03.hat
+else
+    skip "device at the flag's name (needs root)"
+fi
+ln -s flags linked
+run 2:5020/123.0 1 linked all
+check_line "linked flag directory" 0 "$held"
+ln -s . way
+run 2:5020/123.0 1 way/linked/ all
+check_line "links on the way to the flag directory" 0 "$held"
+expect "flag raised through the links" test -f flags/c9e96c03.hat -a ! -L flags/c9e96c03.hat
+rm -f linked way flags/*
+
 # Standard output closed or full: the status and the flag are what they would be.
 "${tool[@]}" 2:5020/123.0 1 flags all >&-
 status=$?

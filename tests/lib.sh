@@ -71,7 +71,7 @@ check() {
 # check_line NAME WANTED_STATUS REST: status, and one line of a time stamp, a blank and REST.
 check_line() {
     local stamp='[0-3][0-9]/[01][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9]'
-    local nl=$'\n'
+    local nl=$'\n' LC_ALL=C # addresses are 8-bit text, not always valid in the user's locale
     if [ "$status" = "$2" ] && [[ "$out" =~ ^${stamp}\ (.*)$ ]] &&
         [ "${BASH_REMATCH[1]}" = "$3$eol$nl" ]; then
         pass

@@ -3,7 +3,14 @@
 
 namespace quellnet {
 
-void write_success_line(const char* stamp, const char* address, const char* extension);
-void write_failure_line(const char* stamp, const char* address, const char* error);
+// Rewrites each control byte of a terminated text (below 0x20, and 0x7F) as '?', in place, so a
+// remote's text can't break a report line or forge another. Bytes 128 to 255 are 8-bit text and
+// stay.
+void mask_controls(char* text);
+
+// Both lines show the address with its control bytes masked, which they do in place: the flag's
+// name has been made from the address as given by then.
+void write_success_line(const char* stamp, char* address, const char* extension);
+void write_failure_line(const char* stamp, char* address, const char* error);
 
 } // namespace quellnet

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quellnet::platform {
@@ -25,12 +26,22 @@ wall_clock local_time() {
 }
 
 bool create_empty_file(const char* path, int& error_code) {
-    const int fd = open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // Only a regular file is a flag. A link at the flag's name is not followed (whoever may write
+    // the flag directory could aim it at a file of the mailer's user), and a FIFO or device there
+    // neither blocks the open nor counts as a hold; none of them is changed.
+    const int fd = open(
+        path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0) {
         error_code = errno;
         return false;
     }
+    struct stat opened {};
+    const bool regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
     static_cast<void>(close(fd)); // nothing was written: a failed close loses nothing
+    if (!regular) {
+        error_code = EACCES;
+        return false;
+    }
     return true;
 }
 
@@ -40,6 +51,7 @@ int error_number(int code) {
     case ENOTDIR:
         return 2;
     case EACCES:
+    case ELOOP: // a link at the flag's name, refused by O_NOFOLLOW
     case EPERM:
     case EISDIR:
     case ETXTBSY:
