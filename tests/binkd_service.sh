@@ -1,0 +1,283 @@
+#!/usr/bin/env bash
+# The packaged hook and tool under Debian's binkd service: a client binkd runs in the sandbox that
+# the installed unit file describes (its user, group, read-only system, writable paths, private
+# /tmp), with the tool and the hook installed from the build's .deb.
+# Usage: binkd_service.sh BUILD-DIR
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+build=$(cd "$1" && pwd)
+unit=/lib/systemd/system/binkd.service
+hook=/usr/share/quellnet/binkd/quellnet.pl
+default_flags=/var/spool/ftn/quellnet
+
+# not_here WHY: this machine can't run the test.
+not_here() {
+    skip "$1"
+    finish
+    exit
+}
+[ "$(id -u)" = 0 ] || not_here "needs root: it installs the package and builds the sandbox"
+. "$here/../scripts/deps.sh"
+need_packages binkd >/dev/null || not_here "binkd is not installed and can't be"
+[ -f "$unit" ] || not_here "no $unit"
+unshare -m true 2>/dev/null || not_here "no mount namespace can be made here (unshare -m)"
+command -v setpriv >/dev/null || not_here "no setpriv"
+
+# unit_value KEY: the unit's setting KEY, the last assignment in its [Service] section.
+unit_value() {
+    sed -n '/^\[Service\]/,/^\[/s/^'"$1"'=//p' "$unit" | tail -n 1
+}
+service_user=$(unit_value User)
+service_group=$(unit_value Group)
+protect_system=$(unit_value ProtectSystem)
+private_tmp=$(unit_value PrivateTmp)
+no_new_privs=$(unit_value NoNewPrivileges)
+# ReadWritePaths= adds paths (an empty one clears them); a leading - or + only says how to apply.
+writable=()
+while IFS= read -r line; do
+    [ -z "$line" ] && { writable=(); continue; }
+    for path in $line; do writable+=("${path#[-+]}"); done
+done < <(sed -n '/^\[Service\]/,/^\[/s/^ReadWritePaths=//p' "$unit")
+id "$service_user" >/dev/null 2>&1 || not_here "no user $service_user, which $unit runs binkd as"
+[ ${#writable[@]} -gt 0 ] || not_here "$unit names no writable path"
+spool_root=
+log_root=
+for path in "${writable[@]}"; do
+    case $path in
+    /var/log/*) log_root=${path%/} ;;
+    /var/spool/ftn | /var/spool/ftn/) spool_root=/var/spool/ftn ;;
+    esac
+done
+[ "$spool_root" = /var/spool/ftn ] && [ -n "$log_root" ] ||
+    not_here "$unit does not let binkd write to /var/spool/ftn and a log directory"
+
+# One run at a time on this machine: the test installs the package and uses the default flag
+# directory, which every run shares.
+exec 9>/run/lock/quellnet-binkd-service.lock
+flock -w 600 9 || not_here "another run of this test holds /run/lock/quellnet-binkd-service.lock"
+dpkg-query -W -f='${Status}' quellnet 2>/dev/null | grep -q 'install ok installed' &&
+    not_here "a quellnet package is installed here; this test installs and removes its own"
+
+installed=
+spool=
+logs=
+outside=
+saved=
+made_default=
+before_cleanup() {
+    if [ -n "$made_default" ]; then
+        rm -rf "$default_flags"
+        made_default=
+    fi
+    if [ -n "$saved" ]; then
+        [ -e "$saved/quellnet" ] && mv "$saved/quellnet" "$default_flags"
+        rmdir "$saved"
+        saved=
+    fi
+    rm -rf "$spool" "$logs" "$outside"
+    spool='' logs='' outside=''
+    if [ -n "$installed" ]; then
+        dpkg_locked -r quellnet >"$work/dpkg-r.log" 2>&1 || cat "$work/dpkg-r.log"
+        installed=
+    fi
+}
+trap 'exit 1' INT TERM HUP # so that the cleanup runs
+enter_work_dir
+
+# dpkg_locked ARGS...: dpkg, tried again while another install holds its lock.
+dpkg_locked() {
+    local waited=0
+    until dpkg "$@" 2>"$work/dpkg.err"; do
+        if ! grep -q 'lock' "$work/dpkg.err" || [ "$waited" -ge "$apt_lock_seconds" ]; then
+            cat "$work/dpkg.err" >&2
+            return 1
+        fi
+        sleep 2
+        waited=$((waited + 2))
+    done
+}
+
+# The package as a user has it.
+make_packages "$build"
+. "$build/package.env"
+deb=$work/out/quellnet_${version}_$deb_arch.deb
+if dpkg_locked -i "$deb" >"$work/dpkg-i.log" 2>&1; then
+    installed=1
+else
+    fail "dpkg -i $(basename "$deb")" "$(cat "$work/dpkg-i.log")"
+    finish
+    exit 1
+fi
+expect "the package installs the hook" test -f "$hook"
+expect "the package installs the tool" test -x /usr/bin/quellnet
+
+# The test's own directories: the configurations and outbounds in the spool, the logs in the
+# log directory, all the service user's; a flag directory outside every writable path.
+spool=$(mktemp -d "$spool_root/quellnet-test.XXXXXX")
+logs=$(mktemp -d "$log_root/quellnet-test.XXXXXX")
+outside=$(mktemp -d /var/lib/quellnet-test.XXXXXX)
+chown "$service_user:$service_group" "$spool" "$logs" "$outside"
+if [ -e "$default_flags" ]; then
+    saved=$(mktemp -d "$spool_root/quellnet-saved.XXXXXX")
+    mv "$default_flags" "$saved/quellnet"
+fi
+made_default=1
+
+# in_service COMMAND...: COMMAND as the service runs binkd, in a mount namespace of its own:
+# the system read-only as ProtectSystem says, the writable paths bound read-write, a private /tmp,
+# the unit's user and group, and systemd's environment of a service.
+sandbox() {
+    local path read_only=()
+    case $protect_system in
+    strict) read_only=(/) ;;
+    full) read_only=(/usr /boot /efi /etc) ;;
+    yes | true | on | 1) read_only=(/usr /boot /efi) ;;
+    "" | no | false | off | 0) ;;
+    *) echo "ProtectSystem=$protect_system is not known here" >&2 && exit 1 ;;
+    esac
+    for path in "${read_only[@]}"; do
+        if [ "$path" = / ]; then
+            mount -o remount,bind,ro / || exit 1
+        elif [ -d "$path" ]; then
+            mount --bind "$path" "$path" && mount -o remount,bind,ro "$path" || exit 1
+        fi
+    done
+    for path in "${writable[@]}"; do
+        [ -d "$path" ] || continue
+        mount --bind "$path" "$path" && mount -o remount,bind,rw "$path" || exit 1
+    done
+    case $private_tmp in
+    yes | true | on | 1) mount -t tmpfs tmpfs /tmp && mount -t tmpfs tmpfs /var/tmp || exit 1 ;;
+    esac
+    local privs=(--reuid "$service_user" --regid "$service_group" --init-groups)
+    case $no_new_privs in yes | true | on | 1) privs+=(--no-new-privs) ;; esac
+    local home
+    home=$(getent passwd "$service_user" | cut -d: -f6)
+    exec setpriv "${privs[@]}" env -i HOME="$home" USER="$service_user" LOGNAME="$service_user" \
+        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+}
+sandbox_script="$(declare -p protect_system private_tmp no_new_privs service_user \
+    service_group writable); $(declare -f sandbox); sandbox \"\$@\""
+in_service() { unshare -m bash -c "$sandbox_script" sandbox "$@"; }
+
+# The sandbox itself: the unit's user, a read-only system, writable spool and log, private /tmp.
+view=$(mktemp /tmp/quellnet-view.XXXXXX)
+expect "sandbox: the unit's user" test "$(in_service id -un)" = "$service_user"
+expect "sandbox: the system is read-only" \
+    in_service bash -c '! touch "$1/probe" 2>/dev/null' - "$outside"
+expect "sandbox: the spool is writable" in_service touch "$spool/probe"
+expect "sandbox: the log directory is writable" in_service touch "$logs/probe"
+expect "sandbox: /tmp is its own" in_service test ! -e "$view"
+expect "sandbox: the tool on PATH is the package's" \
+    test "$(in_service bash -c 'command -v quellnet')" = /usr/bin/quellnet
+rm -f "$spool/probe" "$logs/probe" "$view"
+
+# free_port: a port on 127.0.0.1 that nothing listens on now.
+free_port() {
+    perl -MIO::Socket::INET -e \
+        'print IO::Socket::INET->new(Listen => 1, LocalAddr => "127.0.0.1:0")->sockport'
+}
+down_port=$(free_port) # nothing ever listens here: a call fails at once
+
+# client NAME [LINE...]: a client configuration NAME.cfg in the spool that logs to NAME.log in
+# the log directory and loads the packaged hook, as a sysop's binkd.cfg would.
+client() {
+    local name=$1 line
+    shift
+    mkdir -p "$spool/$name/out" "$spool/$name/in" "$spool/$name/tmp"
+    {
+        echo "domain fidonet $spool/$name/out 2"
+        echo "address 2:5020/1@fidonet"
+        echo "sysname $name"
+        echo "sysop tester"
+        echo "location loopback"
+        echo "nodeinfo 115200,TCP,BINKP"
+        echo "log $logs/$name.log"
+        echo "loglevel 4"
+        echo "inbound $spool/$name/in"
+        echo "inbound-nonsecure $spool/$name/in"
+        echo "temp-inbound $spool/$name/tmp"
+        echo "iport $(free_port)"
+        echo "oport $down_port"
+        echo "node 2:5020/3@fidonet 127.0.0.1:$down_port -"
+        echo "perl-hooks $hook"
+        for line in "$@"; do echo "$line"; done
+    } >"$spool/$name.cfg"
+    chown -R "$service_user:$service_group" "$spool"
+}
+
+# poll NAME NODE: one call from client NAME to NODE under the sandbox; binkd ends by itself, or
+# is killed after 30 s. Sets log to the lines this call added to NAME.log; binkd's own output
+# goes to NAME.out in the work directory.
+poll() {
+    rm -rf "${spool:?}/$1/out"/* # no poll of an earlier call is left to be made
+    local before=0
+    [ -f "$logs/$1.log" ] && before=$(wc -l <"$logs/$1.log")
+    timeout 30 unshare -m bash -c "$sandbox_script" sandbox binkd -p -P "$2" "$spool/$1.cfg" \
+        >>"$work/$1.out" 2>&1
+    log=$(tail -n "+$((before + 1))" "$logs/$1.log" 2>/dev/null)
+}
+
+logged() { grep -qF -- "$1" <<<"$log"; }
+called() { logged "trying 127.0.0.1"; }
+# flag_of DIR ADDRESS: the flag of binkd's ADDRESS in DIR, named by the installed hook.
+flag_of() {
+    perl -we 'require $ARGV[0]; print quellnet_flag_path($ARGV[1], quellnet_address($ARGV[2]))' \
+        "$hook" "$1" "$2"
+}
+
+# No perl-var at all: the default flag directory, missing, is made by the hook as the service's
+# user; the failed call raises the hold there and the next call is skipped.
+client plain
+poll plain 2:5020/3
+expect "default: the call is tried" called
+expect "default: the tool's report line logged" \
+    logged "QUELLNET: trafic for 2:5020/3 hold (HAT) for one hour. (status 0)"
+expect "default: the hook makes the directory" test -d "$default_flags"
+expect "default: the directory's mode is 0750" \
+    test "$(stat -c %a "$default_flags" 2>/dev/null)" = 750
+expect "default: the directory is the service user's" \
+    test "$(stat -c %U "$default_flags" 2>/dev/null)" = "$service_user"
+flag=$(flag_of "$default_flags" 2:5020/3@fidonet)
+expect "default: the flag raised there" test -f "$flag"
+expect "default: no other file there" \
+    test "$(ls "$default_flags" 2>/dev/null)" = "$(basename "$flag")"
+poll plain 2:5020/3
+expect "default: next call not tried" test -z "$(called && echo yes)"
+expect "default: the log says until when" \
+    logged "quellnet: 2:5020/3@fidonet is held until "
+expect "default: binkd skips the call" logged "call aborted by Perl on_call()"
+
+# A flag directory outside the writable paths: the tool can't write there, the log says why, and
+# every call goes on; a missing one there can't be made, and the calls go on as well.
+client outside "perl-var quellnet_flags $outside"
+for round in first second; do
+    poll outside 2:5020/3
+    expect "outside: $round call tried" called
+    expect "outside: $round call logs the read-only file system" \
+        logged "Can't create flag for 2:5020/3 (read-only file system). (status 77)"
+    expect "outside: $round call goes on" logged "the call goes on"
+done
+expect "outside: nothing held" test -z "$(ls -A "$outside")"
+client missing "perl-var quellnet_flags $outside/flags"
+for round in first second; do
+    poll missing 2:5020/3
+    expect "missing outside: $round call tried" called
+    expect "missing outside: $round call logs the read-only file system" \
+        grep -qi "read-only file system" <<<"$log"
+done
+expect "missing outside: no directory made" test ! -e "$outside/flags"
+
+# Every log and every output of binkd: no Perl error, no perl warning.
+for name in plain outside missing; do
+    expect "$name: the log has no Perl error" test -z "$(grep -i 'perl error' "$logs/$name.log")"
+    expect "$name: no perl warning" test -z "$(grep -hE ' at [^ ]+ line [0-9]+' \
+        "$logs/$name.log" "$work/$name.out")"
+done
+
+before_cleanup
+expect "the package is removed" test ! -e "$hook" -a ! -e /usr/bin/quellnet
+expect "the test's directories are removed" test -z "$(ls -d "$spool_root"/quellnet-test.* \
+    "$spool_root"/quellnet-saved.* "$log_root"/quellnet-test.* /var/lib/quellnet-test.* 2>/dev/null)"
+finish
