@@ -8,24 +8,28 @@ configure_file(${PROJECT_SOURCE_DIR}/docs/quellnet.1.in ${PROJECT_BINARY_DIR}/qu
 set(QUELLNET_MAINTAINER "QUELLNET maintainers <maintainers@quellnet.org>"
     CACHE STRING "Maintainer of the Debian packages, name and address")
 
-# The artifacts' names for this target: Debian's architecture and the archives' machine name.
+# The artifacts' names for this target: Debian's architectures (one .deb each, the first is the
+# main one) and the archives' machine name. The one static 32-bit ARM tool serves armhf and armel.
 if(WIN32)
   set(QUELLNET_SYSTEM windows)
   set(arch_names x86:-:x86 x86_64:-:x86_64)
 else()
   set(QUELLNET_SYSTEM linux)
-  set(arch_names x86_64:amd64:x86_64 aarch64:arm64:aarch64 arm:armhf:armhf)
+  set(arch_names x86_64:amd64:x86_64 aarch64:arm64:aarch64 arm:armhf,armel:armhf)
 endif()
 foreach(entry IN LISTS arch_names)
   string(REPLACE ":" ";" fields ${entry})
   list(GET fields 0 processor)
   if(processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
-    list(GET fields 1 QUELLNET_DEB_ARCH)
+    list(GET fields 1 deb_archs)
+    string(REPLACE "," " " QUELLNET_DEB_ARCHS ${deb_archs})
+    string(REGEX REPLACE " .*" "" QUELLNET_DEB_ARCH ${QUELLNET_DEB_ARCHS})
     list(GET fields 2 QUELLNET_ARCHIVE_ARCH)
   endif()
 endforeach()
 if(NOT QUELLNET_ARCHIVE_ARCH)
   set(QUELLNET_DEB_ARCH -)
+  set(QUELLNET_DEB_ARCHS -)
   set(QUELLNET_ARCHIVE_ARCH ${CMAKE_SYSTEM_PROCESSOR})
 endif()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/package.env.in ${PROJECT_BINARY_DIR}/package.env @ONLY)

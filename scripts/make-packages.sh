@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the release artifacts of one build: for Linux the Debian package and the tar.gz, for
-# Windows the zip. Modes, owners, times, order and compression are fixed, so the bytes depend on
-# the sources and SOURCE_DATE_EPOCH alone.
+# Makes the release artifacts of one build: for Linux the Debian packages (one for each Debian
+# architecture the tool serves) and the tar.gz, for Windows the zip. Modes, owners, times, order,
+# sizes and compression are fixed, so the bytes depend on the sources and SOURCE_DATE_EPOCH alone.
 # Usage: make-packages.sh BUILD-DIR OUT-DIR   (with SOURCE_DATE_EPOCH set)
 set -eu
 build=$(cd "$1" && pwd)
@@ -26,21 +26,32 @@ settle() {
     find "$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 }
 
+# installed_size DIR: the Installed-Size of a package tree by dpkg-gencontrol's rule, from the
+# files alone: each regular file and link its size in KiB rounded up, anything else (a directory) 1.
+installed_size() {
+    find "$1" \( -type f -o -type l \) -printf '%s\n' -o -printf '0 other\n' |
+        awk '{ total += $2 == "other" ? 1 : int(($1 + 1023) / 1024) } END { print total }'
+}
+
+# make_deb ARCH: the Debian package for ARCH, every package of this build holding the same files.
 make_deb() {
-    local root=$stage/deb doc=$stage/deb/usr/share/doc/quellnet
+    local root=$stage/deb-$1 doc=$stage/deb-$1/usr/share/doc/quellnet
     install_tree "$root" /usr
     gzip -9n "$root/usr/share/man/man1/quellnet.1"
-    mkdir -p "$doc" "$root/usr/share/lintian/overrides" "$root/DEBIAN"
+    mkdir -p "$doc" "$root/usr/share/lintian/overrides"
     cp "$top/packaging/deb/copyright" "$doc/copyright"
     perl "$top/scripts/debian-changelog.pl" "$top/CHANGELOG.md" "$version" \
         "$(sed -n 's/^Maintainer: //p' "$build/deb/control")" | gzip -9n >"$doc/changelog.gz"
     cp "$top/packaging/deb/lintian-overrides" "$root/usr/share/lintian/overrides/quellnet"
+    local size
+    size=$(installed_size "$root")
+    mkdir "$root/DEBIAN"
     (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
-    sed "/^Maintainer:/a Installed-Size: $(du -sk --apparent-size "$root/usr" | cut -f1)" \
+    sed -e "s/^Architecture: .*/Architecture: $1/" -e "/^Maintainer:/a Installed-Size: $size" \
         "$build/deb/control" >"$root/DEBIAN/control"
     settle "$root"
     dpkg-deb --root-owner-group -Zgzip -z9 --build "$root" \
-        "$out/quellnet_${version}_$deb_arch.deb" >/dev/null
+        "$out/quellnet_${version}_$1.deb" >/dev/null
 }
 
 # pack_tar NAME: the folder NAME of the stage as NAME.tar.gz.
@@ -71,6 +82,6 @@ make_zip() {
 if [ "$system" = windows ]; then
     make_zip
 else
-    make_deb
+    for arch in $deb_archs; do make_deb "$arch"; done
     make_tarball
 fi
