@@ -53,9 +53,9 @@ done
     not_here "$unit does not let binkd write to /var/spool/ftn and a log directory"
 
 # One run at a time on this machine: the test installs the package and uses the default flag
-# directory, which every run shares.
-exec 9>/run/lock/quellnet-binkd-service.lock
-flock -w 600 9 || not_here "another run of this test holds /run/lock/quellnet-binkd-service.lock"
+# directory, which every run shares. The lock is on the spool directory itself, so no file stays.
+exec 9<"$spool_root"
+flock -w 600 9 || not_here "another run of this test holds its lock on $spool_root"
 dpkg-query -W -f='${Status}' quellnet 2>/dev/null | grep -q 'install ok installed' &&
     not_here "a quellnet package is installed here; this test installs and removes its own"
 
@@ -159,7 +159,7 @@ sandbox() {
 }
 sandbox_script="$(declare -p protect_system private_tmp no_new_privs service_user \
     service_group writable); $(declare -f sandbox); sandbox \"\$@\""
-in_service() { unshare -m bash -c "$sandbox_script" sandbox "$@"; }
+in_service() { unshare -m bash -c "$sandbox_script" sandbox "$@" 9<&-; }
 
 # The sandbox itself: the unit's user, a read-only system, writable spool and log, private /tmp.
 view=$(mktemp /tmp/quellnet-view.XXXXXX)
@@ -214,7 +214,7 @@ poll() {
     rm -rf "${spool:?}/$1/out"/* # no poll of an earlier call is left to be made
     local before=0
     [ -f "$logs/$1.log" ] && before=$(wc -l <"$logs/$1.log")
-    timeout 30 unshare -m bash -c "$sandbox_script" sandbox binkd -p -P "$2" "$spool/$1.cfg" \
+    timeout 30 unshare -m bash -c "$sandbox_script" sandbox binkd -p -P "$2" "$spool/$1.cfg" 9<&- \
         >>"$work/$1.out" 2>&1
     log=$(tail -n "+$((before + 1))" "$logs/$1.log" 2>/dev/null)
 }
@@ -279,5 +279,6 @@ done
 before_cleanup
 expect "the package is removed" test ! -e "$hook" -a ! -e /usr/bin/quellnet
 expect "the test's directories are removed" test -z "$(ls -d "$spool_root"/quellnet-test.* \
-    "$spool_root"/quellnet-saved.* "$log_root"/quellnet-test.* /var/lib/quellnet-test.* 2>/dev/null)"
+    "$spool_root"/quellnet-saved.* "$log_root"/quellnet-test.* /var/lib/quellnet-test.* \
+    2>/dev/null)"
 finish
