@@ -39,20 +39,25 @@ if(NOT WIN32)
 endif()
 
 if(WIN32)
-  # Text for Notepad: the man page rendered, and every text file with CR LF.
+  # Text for Notepad: the man page rendered, and every text file with CR LF; the batch example
+  # with CR LF as well, as cmd.exe reads it.
   set(text_dir ${PROJECT_BINARY_DIR}/text)
+  set(batch contrib/windows/quellnet-hold.cmd)
   add_custom_command(
     OUTPUT ${text_dir}/quellnet.txt ${text_dir}/README.md ${text_dir}/LICENSE
+           ${text_dir}/quellnet-hold.cmd
     COMMAND ${CMAKE_COMMAND} -E make_directory ${text_dir}
     COMMAND sh -c "groff -man -Tascii -P-c -P-b -P-u -P-o '${PROJECT_BINARY_DIR}/quellnet.1' | sed 's/$/\\r/' > '${text_dir}/quellnet.txt'"
     COMMAND sh -c "sed 's/$/\\r/' '${PROJECT_SOURCE_DIR}/README.md' > '${text_dir}/README.md'"
     COMMAND sh -c "sed 's/$/\\r/' '${PROJECT_SOURCE_DIR}/LICENSE' > '${text_dir}/LICENSE'"
+    COMMAND sh -c "sed 's/$/\\r/' '${PROJECT_SOURCE_DIR}/${batch}' > '${text_dir}/quellnet-hold.cmd'"
     DEPENDS ${PROJECT_BINARY_DIR}/quellnet.1 ${PROJECT_SOURCE_DIR}/README.md
-            ${PROJECT_SOURCE_DIR}/LICENSE
+            ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/${batch}
     VERBATIM)
   add_custom_target(quellnet_text ALL DEPENDS ${text_dir}/quellnet.txt)
   install(TARGETS quellnet RUNTIME DESTINATION .)
-  install(FILES ${text_dir}/README.md ${text_dir}/quellnet.txt ${text_dir}/LICENSE DESTINATION .)
+  install(FILES ${text_dir}/README.md ${text_dir}/quellnet.txt ${text_dir}/LICENSE
+                ${text_dir}/quellnet-hold.cmd DESTINATION .)
 else()
   install(TARGETS quellnet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/quellnet.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -5,6 +5,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 eol=$'\r'
 . "$here/lib.sh"
+. "$here/examples.sh"
 
 use_tool "$@"
 enter_work_dir
@@ -90,5 +91,54 @@ run 2:5020/123.0 1 "C:\\$(printf 'd%.0s' $(seq 252))" all
 check_line "flag directory of 255" 77 "QUELLNET: Can't create flag for 2:5020/123 (filename too long)."
 run 2:5020/123.0 1 "$(win "$work/flags")" "2:5020/$(printf '%040d' 0)"
 check "refused mask" 1 ""
+
+# The README's batch file, the one the zip ships, under wine's cmd with the program beside it:
+# mailers' addresses in, the tool's status out.
+if batch=$(example windows-hold); then
+    expect "README's batch file is contrib/windows/quellnet-hold.cmd" \
+        test "$batch" = "$(cat "$here/../contrib/windows/quellnet-hold.cmd")"
+    mkdir -p hold/flags own
+    cp "$binary" hold/quellnet.exe
+    batch=${batch//'C:\QUELLNET\FLAGS'/$(win "$work/hold/flags")}
+    batch=${batch//'C:\QUELLNET\quellnet.log'/$(win "$work/hold/quellnet.log")}
+    printf '%s\r\n' "$batch" >hold/hold.cmd
+    # hold ARGS...: runs the batch file; sets status, out and err.
+    hold() {
+        out=$("${emulator[@]}" cmd /c "$(win "$work/hold/hold.cmd")" "$@" 2>"$work/stderr"; rc=$?
+            printf x; exit $rc)
+        status=$?
+        out=${out%x}
+        err=$(tr -d '\r' <"$work/stderr")
+    }
+    calls=( # the mailer's address | the tool's form | the report line's address
+        "2:5020/123|2:5020/123.0|2:5020/123"
+        "2:5020/2@fidonet|2:5020/2.0|2:5020/2"
+        "2:5020/2.1@fidonet|2:5020/2.1|2:5020/2.1"
+    )
+    for row in "${calls[@]}"; do
+        IFS='|' read -r mailer form shown <<<"$row"
+        rm -f hold/flags/* own/* hold/quellnet.log
+        hold "$mailer"
+        check "batch file for $mailer" 0 "held $form$eol$nl"
+        "${tool[@]}" "$form" 1 own all >/dev/null
+        expect "batch file for $mailer raises the flag of $form" \
+            test -n "$(ls own)" -a "$(ls hold/flags)" = "$(ls own)"
+        expect "batch file for $mailer logs the report line" grep -qx \
+            "[0-9/]* [0-9:]* QUELLNET: trafic for $shown hold (HAT) for one hour.$eol" hold/quellnet.log
+    done
+    rm -f hold/flags/*
+    hold 2:5020/999@fidonet
+    check "batch file for an excluded node" 1 ""
+    expect "no flag for an excluded node" test -z "$(ls hold/flags)"
+    rmdir hold/flags
+    hold 2:5020/2@fidonet
+    expect "batch file without its flag directory: 77, and says so" \
+        test "$status" = 77 -a -z "$out" -a "${err%% see *}" = "no flag for 2:5020/2.0,"
+    hold
+    expect "batch file without an address: 99, and says so" \
+        test "$status" = 99 -a -z "$out" -a "$err" = "quellnet-hold: bad call"
+else
+    fail "README's batch file" "no block marked <!-- example: windows-hold -->"
+fi
 
 finish

@@ -13,15 +13,18 @@ make_packages "$build"
 
 zip="$work/out/quellnet-$version-windows-$archive_arch.zip"
 expect "zip file name" test -f "$zip"
-expect "zip holds the program, the texts and the license" \
-    test "$(unzip -Z1 "$zip" | tr '\n' ' ')" = "LICENSE README.md quellnet.exe quellnet.txt "
+expect "zip holds the program, the texts, the license and the batch example" \
+    test "$(unzip -Z1 "$zip" | tr '\n' ' ')" = \
+    "LICENSE README.md quellnet-hold.cmd quellnet.exe quellnet.txt "
 (cd "$work" && unzip -q "$zip" -d unpacked)
-for file in LICENSE README.md quellnet.txt; do
+for file in LICENSE README.md quellnet.txt quellnet-hold.cmd; do
     expect "$file with CR LF only" test "$(grep -vc $'\r$' "$work/unpacked/$file")" = 0
 done
 expect "manual as text" grep -q $'^QUELLNET(1).*\r$' "$work/unpacked/quellnet.txt"
 expect "manual has no formatting left" test "$(grep -c $'\b' "$work/unpacked/quellnet.txt")" = 0
 expect "license text" grep -q "Copyright (c) 2026 The QUELLNET authors" "$work/unpacked/LICENSE"
+expect "batch example as in the checkout" cmp <(tr -d '\r' <"$work/unpacked/quellnet-hold.cmd") \
+    "$here/../contrib/windows/quellnet-hold.cmd"
 
 exe="$work/unpacked/quellnet.exe"
 banner=$("$runner" "$exe" | head -n 1)

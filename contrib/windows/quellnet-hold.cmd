@@ -1,0 +1,25 @@
+@echo off
+rem quellnet-hold.cmd ADDRESS: holds a remote system's traffic for an hour with the quellnet.exe
+rem in this file's folder, and ends with the tool's status. A mailer gives 2:5020/123 or
+rem 2:5020/2@fidonet; the tool selects only an address with a point part: no domain, and .0.
+setlocal EnableExtensions DisableDelayedExpansion
+set "flags=C:\QUELLNET\FLAGS"
+set "log=C:\QUELLNET\quellnet.log"
+set "addr=%~1"
+if not defined addr goto bad
+for /f "delims=@" %%a in ("%addr%") do set "addr=%%a"
+if "%addr:.=%"=="%addr%" set "addr=%addr%.0"
+"%~dp0quellnet.exe" "%addr%" 1 "%flags%" all !2:5020/999 >>"%log%"
+rem "if errorlevel N" holds for N and above, so the highest status comes first.
+if errorlevel 99 goto bad
+if errorlevel 77 goto noflag
+if errorlevel 5 exit /b 5
+if errorlevel 1 exit /b 1
+echo held %addr%
+exit /b 0
+:noflag
+>&2 echo no flag for %addr%, see %log%
+exit /b 77
+:bad
+>&2 echo quellnet-hold: bad call
+exit /b 99
