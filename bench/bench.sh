@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Whole-process benchmark of the Release build against /bin/true with the same arguments:
 # instructions of one selecting run with four masks, instructions per further mask, wall time.
-# Usage: bench/bench.sh [RUNS]   (needs valgrind and hyperfine; builds the linux preset)
+# Usage: bench/bench.sh [RUNS]   (RUNS of the wall-time median, 2000 unless given; builds the linux
+# preset, and installs valgrind, hyperfine, bc and python3 when they are missing)
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-need_packages valgrind hyperfine bc
+need_packages valgrind hyperfine bc python3
 runs=${1:-2000}
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target quellnet >/dev/null

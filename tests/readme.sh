@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's Linux examples, taken from README.md itself and run with the built tool in a
 # scratch directory: the usage line, the naming recipes, the shell call, the aging line, the
-# tar.gz install and uninstall, the hold check, and every row of the mask table.
+# tar.gz install and uninstall, the hold check, every row of the mask table, and the man page
+# lines that repeat the README's.
 # Usage: readme.sh PATH-TO-QUELLNET BUILD-DIR
 # The examples' system paths are replaced with scratch ones before they run: /usr/local, the flag
 # directory /var/spool/ftn/quellnet, the log /var/log/quellnet.log and the hook file under
@@ -152,6 +153,18 @@ if block aging; then
         expect "aging: $file dated $when kept: $kept" test "$is" = "$kept"
     done
     rm -f "$spool"/*
+fi
+
+# The man page shows the same cron line, and the same turn of a mailer's address into the tool's.
+page=$(groff -man -Tascii -P-c -P-b -P-u -P-o "$build/quellnet.1" 2>&1 | sed 's/^ *//')
+if example aging >/dev/null; then
+    expect "man page has the README's cron line" grep -qxF -- "$(example aging | grep -v '^#')" <<<"$page"
+fi
+if example shell-call >/dev/null; then
+    for line in 1 2; do
+        code=$(example shell-call | sed -n "${line}p" | sed 's/ *#.*//')
+        expect "man page has the README's \"$code\"" grep -qxF -- "$code" <<<"$page"
+    done
 fi
 
 # The tar.gz install and uninstall, into a scratch prefix, from the build's own archive.
