@@ -32,6 +32,7 @@ clone() {
 # The second clone's conditions, each named in the checks that would show it.
 conditions=()
 second=$work/second
+second_env=()
 on_fs="on the same file system"
 if [ "$(id -u)" != 0 ]; then
     skip "another file system: mounting a tmpfs needs root"
@@ -40,7 +41,10 @@ elif [ "$(stat -f -c %T "$work")" = tmpfs ]; then
 elif mkdir "$work/fs" && mount -t tmpfs -o size=4g,mode=0755 tmpfs "$work/fs"; then
     before_cleanup() { umount "$work/fs"; }
     second=$work/fs/second
-    conditions+=("on a tmpfs")
+    # the packages are put together in TMPDIR: that is where the file system counts
+    mkdir "$work/fs/tmp"
+    second_env+=(TMPDIR="$work/fs/tmp")
+    conditions+=("on a tmpfs (checkout and TMPDIR)")
     on_fs="on a tmpfs"
 else
     skip "another file system: mount -t tmpfs failed"
@@ -69,9 +73,9 @@ maintainer='Another Maintainer <another@example.org>'
     umask 0002
     clone "$second"
     [ -z "$owner" ] || chown -R "$owner:$owner" "$second"
-    package with-maintainer "$work/link" QUELLNET_MAINTAINER="$maintainer"
+    package with-maintainer "$work/link" "${second_env[@]}" QUELLNET_MAINTAINER="$maintainer"
     mv "$second/build/packages" "$work/with-maintainer"
-    package second "$work/link"
+    package second "$work/link" "${second_env[@]}"
 )
 [ $? = 0 ] || exit 1
 
@@ -86,16 +90,16 @@ expect "clean run: SHA256SUMS covers every artifact" test "$(awk '{print $2}' "$
     tr '\n' ' ')" = "$want"
 
 # What each condition would change, checked on its own, so that a failure names its cause.
-for run in clean second; do
-    expect "$run run: time from the commit (second: through a symbolic link, another owner)" \
-        grep -qx "time of the artifacts: the last commit's" "$work/$run.log"
-done
+expect "clean run: time from the commit" \
+    grep -qx "time of the artifacts: the last commit's" "$work/clean.log"
+expect "second run, through a symbolic link${owner:+, owned by uid $owner}: time from the commit" \
+    grep -qx "time of the artifacts: the last commit's" "$work/second.log"
 field() { dpkg-deb -f "$1" "$2" 2>/dev/null; }
 for file in "$one"/*.deb; do
     name=$(basename "$file")
     expect "$name: the maintainer of a run with QUELLNET_MAINTAINER set" \
         test "$(field "$work/with-maintainer/$name" Maintainer)" = "$maintainer"
-    expect "$name: the default maintainer in the run after that one" \
+    expect "$name: the default maintainer again in the run after that one" \
         test "$(field "$two/$name" Maintainer)" = "$(field "$file" Maintainer)"
     expect "$name: Installed-Size $on_fs" \
         test "$(field "$two/$name" Installed-Size)" = "$(field "$file" Installed-Size)"
@@ -112,12 +116,12 @@ for file in "$one"/*; do
         <("${list[@]}" "$two/$name" 2>&1 | grep -v '^Archive:') >"$work/listing.diff"; then
         pass
     else
-        fail "$name: modes, owners and times of its files, ${said}" "$(cat "$work/listing.diff")"
+        fail "$name: modes, owners and times of its files, ${said}" "$(head -n 6 "$work/listing.diff")"
     fi
 done
 
 # And the bytes.
-expect "same SHA256SUMS, ${said}" cmp "$one/SHA256SUMS" "$two/SHA256SUMS"
+expect "same SHA256SUMS, ${said}" cmp -s "$one/SHA256SUMS" "$two/SHA256SUMS"
 for file in "$one"/*; do
     name=$(basename "$file")
     if cmp -s "$file" "$two/$name"; then
