@@ -27,6 +27,14 @@ for name in $(example_names); do
     expect "README block $name is one a test runs" grep -qw -- "$name" <<<"$known"
 done
 
+# "Try it" names every Debian package that the scripts install.
+try=$(sed -n '/^## Try it$/,/^## D/p' "$readme")
+for package in $(cat "$here"/../scripts/{demo,test,fuzz}.sh | sed -e ':a' -e '/\\$/N; s/\\\n//; ta' |
+    sed -n 's/^ *need_packages //p' | tr ' ' '\n' | grep -E '^[a-z0-9][a-z0-9+.-]*(:[a-z0-9]+)?$' |
+    sort -u); do
+    expect "\"Try it\" names $package" grep -qF -e "\`$package\`" -e "\`${package%%:*}\`" <<<"$try"
+done
+
 # block NAME: the marked block with the scratch paths in it, in $block; fails the case when the
 # README has no such block.
 block() {
