@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The README's Linux examples, taken from README.md itself and run with the built tool in a
-# scratch directory: the usage line, the naming recipes, the shell call, the aging line, the
-# tar.gz install and uninstall, the hold check, every row of the mask table, and the man page
+# scratch directory: the usage line, the naming recipes, the shell call, the aging line, the check
+# of the downloads, the
+# tar.gz install and uninstall, the hold check, every row of the mask table, the packages "Try it"
+# names, and the man page
 # lines that repeat the README's.
 # Usage: readme.sh PATH-TO-QUELLNET BUILD-DIR
 # The examples' system paths are replaced with scratch ones before they run: /usr/local, the flag
@@ -22,7 +24,7 @@ ln -s "$binary" bin/quellnet
 export PATH=$work/bin:$PATH
 
 # Every marked block is one that a test runs: these, the Windows batch file (e2e_windows.sh).
-known="tar-install tar-uninstall usage python-name shell-call shell-name aging check-hold windows-hold"
+known="checksums tar-install tar-uninstall usage python-name shell-call shell-name aging check-hold windows-hold"
 for name in $(example_names); do
     expect "README block $name is one a test runs" grep -qw -- "$name" <<<"$known"
 done
@@ -182,6 +184,18 @@ if [ "$static" != ON ]; then
 elif block tar-install; then
     install=${block//linux-x86_64/linux-$archive_arch}
     make_packages "$build"
+    # The check of the downloads, with SHA256SUMS made as scripts/package.sh makes it, over more
+    # artifacts than were downloaded; then with one of them spoilt.
+    if block checksums; then
+        (cd "$work/out" && sha256sum -- * >SHA256SUMS &&
+            echo "$(printf '0%.0s' {1..64})  quellnet-$version-windows-x86.zip" >>SHA256SUMS)
+        out=$(cd "$work/out" && sh -c "$block" 2>&1)
+        expect "checksums of the downloads pass" test $? = 0 -a -n "$out"
+        printf x >>"$work/out/quellnet_${version}_$deb_arch.deb"
+        out=$(cd "$work/out" && sh -c "$block" 2>&1)
+        expect "checksums catch a spoilt download" test $? != 0
+        rm "$work/out/quellnet_${version}_$deb_arch.deb"
+    fi
     out=$(cd "$work/out" && sh -c "$install" 2>&1)
     expect "tar.gz install runs" test $? = 0 -a -z "$out"
     out=$("$work/prefix/bin/quellnet" 2:5020/123.0 1 "$spool" all)
