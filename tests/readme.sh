@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # The README's Linux examples, taken from README.md itself and run with the built tool in a
 # scratch directory: the usage line, the naming recipes, the shell call, the aging line, the check
-# of the downloads, the
-# tar.gz install and uninstall, the hold check, every row of the mask table, the packages "Try it"
-# names, and the man page
-# lines that repeat the README's.
+# of the downloads, the tar.gz install and uninstall, the hold check and every row of the mask
+# table; also the packages "Try it" names, and the man page's lines that repeat the README's.
 # Usage: readme.sh PATH-TO-QUELLNET BUILD-DIR
 # The examples' system paths are replaced with scratch ones before they run: /usr/local, the flag
 # directory /var/spool/ftn/quellnet, the log /var/log/quellnet.log and the hook file under
