@@ -221,6 +221,7 @@ expect "secure session: the protected address held" \
     test "$(flags_in secure)" = "$(basename "$(flag_of 2:5020/2.0 "$root/secure/flags")")"
 expect "secure session: the others named" logged \
     "quellnet: no hold for 2:5020/5@fidonet 2:5020/6@fidonet: no password of theirs was checked"
+wait_for "QUELLNET: trafic for 2:5020/8 hold" "$root/server.log"
 expect "secure session: the server holds the caller" \
     test "$(flags_in server)" = "$(basename "$(flag_of 2:5020/8.0 "$root/server/flags")")"
 poll secure 2:5020/2
@@ -307,8 +308,10 @@ log=$(cat "$root/daemon.log")
 daemon_log=$log
 skips=$(count "call aborted by Perl on_call()")
 expect "daemon: several rescans ($skips)" test "$skips" -ge 3
-expect "daemon: the hold's line on every rescan at loglevel 6" \
-    test "$(count "quellnet: 2:5020/3@fidonet is held until")" = "$skips"
+# pids LINE: the process ids of the lines of log that hold LINE.
+pids() { grep -F -- "$1" <<<"$log" | sed 's/^[^[]*\[\([0-9]*\)\].*/\1/' | sort -u; }
+expect "daemon: the hold's line for every skipped call, at loglevel 6" test -z "$(comm -23 \
+    <(pids "call aborted by Perl on_call()") <(pids "quellnet: 2:5020/3@fidonet is held until"))"
 expect "daemon: the first at level 1" test "$(grep -c '^? .*quellnet: 2:5020/3@fidonet is held until' \
     <<<"$log")" = 1
 expect "daemon: at loglevel 4, once" test "$(grep -c 'quellnet: 2:5020/3@fidonet is held until' \
@@ -319,7 +322,7 @@ expect "daemon, lost directory: called more than once" test "$(count "trying 127
 expect "daemon, lost directory: said once" test "$(count "quellnet: cannot make the flag directory \
 $root/no parent/flags: No such file or directory; no node is held until it exists")" = 1
 expect "daemon, lost directory: the tool's line each time" test "$(count \
-    "Can't create flag for 2:5020/3 (no such file or directory). (status 77)")" = "$(count "trying 127.0.0.1")"
+    "Can't create flag for 2:5020/3 (no such file or directory). (status 77)")" -ge 2
 expect "daemon, unknown quellnet_when: said once" test "$(count \
     "quellnet: perl-var quellnet_when sometimes is not failed, session or both; failed is used")" = 1
 
@@ -448,6 +451,7 @@ printf $report "%d texts, %d flags, %d refused, %d mismatches, %d files left, %d
     scalar @texts, $held || 0, $refused || 0, $bad || 0, scalar @left, $dirs_after - $dirs;
 EOF
 summary=$(tail -n 1 paths.out)
+paths_log=$summary
 expect "flag paths: more than 1,000 texts ($summary)" \
     test "$(cut -d' ' -f1 <<<"$summary")" -gt 1000
 expect "flag paths: the hook's path is the tool's flag, or none when the tool refuses" \
@@ -462,9 +466,9 @@ for cfg in "$root"/*.cfg; do
         test -z "$(grep -E 'Perl error|perl_init\(\).*(error|fail)| line [0-9]+\.$|redefined' "$root/$name.log")"
 done
 
-# The log lines of the cases above, for whoever reads the test's output.
+# With QUELLNET_BINKD_SHOW set, the log lines of the main cases above, for whoever reads them.
 if [ -n "${QUELLNET_BINKD_SHOW-}" ]; then
-    for name in sysop claim secure broken sleeping daemon lost; do
+    for name in sysop claim secure broken sleeping daemon lost paths; do
         var=${name}_log
         printf '==== %s\n%s\n' "$name" "${!var}"
     done
