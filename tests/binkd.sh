@@ -122,6 +122,24 @@ wait_for() {
     return 1
 }
 
+# pid_of: the process ids in the binkd log lines read, one a line.
+pid_of() { sed 's/^[^[]*\[\([0-9]*\)\].*/\1/'; }
+# pids TEXT: the process ids of the lines of log that hold TEXT.
+pids() { grep -F -- "$1" <<<"$log" | pid_of | sort -u; }
+
+# session_over TEXT FILE: waits up to 10 s for TEXT to show in FILE and for the process that
+# logged it to end, so that whatever its hooks did is done.
+session_over() {
+    wait_for "$1" "$2" || return 1
+    local i pid
+    pid=$(grep -F -- "$1" "$2" | tail -n 1 | pid_of)
+    for ((i = 0; i < 100; i++)); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # flag_of ADDRESS DIR: the flag the tool raises for ADDRESS (the tool's form) in DIR.
 flag_of() { perl -e 'require $ARGV[0]; print quellnet_flag_path($ARGV[1], $ARGV[2])' \
     "$hook" "$2" "$1"; }
@@ -221,7 +239,7 @@ expect "secure session: the protected address held" \
     test "$(flags_in secure)" = "$(basename "$(flag_of 2:5020/2.0 "$root/secure/flags")")"
 expect "secure session: the others named" logged \
     "quellnet: no hold for 2:5020/5@fidonet 2:5020/6@fidonet: no password of theirs was checked"
-wait_for "QUELLNET: trafic for 2:5020/8 hold" "$root/server.log"
+session_over "QUELLNET: trafic for 2:5020/8 hold" "$root/server.log"
 expect "secure session: the server holds the caller" \
     test "$(flags_in server)" = "$(basename "$(flag_of 2:5020/8.0 "$root/server/flags")")"
 poll secure 2:5020/2
@@ -238,13 +256,15 @@ rm -f "$root/server/flags"/*
 lines=$(wc -l <"$root/server.log")
 poll claim 2:5020/2
 expect "claimed addresses: the password was wrong" logged "Bad password"
-wait_for "no hold for 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777" "$root/server.log"
+expect "claimed addresses: the server's session ends" \
+    session_over "no hold for 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777" "$root/server.log"
 claim_log=$(tail -n "+$((lines + 1))" "$root/server.log")
 expect "claimed addresses: the server names them" grep -qF "quellnet: no hold for 2:5020/1@fidonet \
 2:5020/3@fidonet 2:5020/777@fidonet: no password of theirs was checked in this session" <<<"$claim_log"
 expect "claimed addresses: no hold" test -z "$(flags_in server)"
 poll claim 2:5020/12
-wait_for "no hold for 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777" "$root/both.log"
+expect "claimed addresses: the second server's session ends" \
+    session_over "no hold for 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777" "$root/both.log"
 expect "claimed addresses: no hold with both either" test -z "$(flags_in both)"
 
 # A sysop's own hooks file requires ours at its top: its lines and ours show, for the raise, the
@@ -308,8 +328,6 @@ log=$(cat "$root/daemon.log")
 daemon_log=$log
 skips=$(count "call aborted by Perl on_call()")
 expect "daemon: several rescans ($skips)" test "$skips" -ge 3
-# pids LINE: the process ids of the lines of log that hold LINE.
-pids() { grep -F -- "$1" <<<"$log" | sed 's/^[^[]*\[\([0-9]*\)\].*/\1/' | sort -u; }
 expect "daemon: the hold's line for every skipped call, at loglevel 6" test -z "$(comm -23 \
     <(pids "call aborted by Perl on_call()") <(pids "quellnet: 2:5020/3@fidonet is held until"))"
 expect "daemon: the first at level 1" test "$(grep -c '^? .*quellnet: 2:5020/3@fidonet is held until' \
