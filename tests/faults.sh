@@ -62,6 +62,12 @@ if [ "$(id -u)" = 0 ] && mknod flags/c9e96c03.hat c 1 3 2>/dev/null; then
 else
     skip "device at the flag's name (needs root)"
 fi
+perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => $ARGV[0], Listen => 1) or exit 1' \
+    flags/c9e96c03.hat
+run 2:5020/123.0 1 flags all
+check_line "socket" 77 "QUELLNET: Can't create flag for 2:5020/123 (permission denied)."
+expect "socket: still a socket" test -S flags/c9e96c03.hat
+rm flags/c9e96c03.hat
 ln -s flags linked
 run 2:5020/123.0 1 linked all
 check_line "linked flag directory" 0 "$held"

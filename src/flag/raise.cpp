@@ -16,6 +16,7 @@ int raise_flag(char* address, const char* flagdir) {
     cut_address(address);
     flag_name_text name;
     flag_name(address, name);
+    mask_controls(address); // named after the text as given; from here on it is only shown
     path_text path;
     path_text extension;
     const bool fits =

@@ -14,13 +14,11 @@ void mask_controls(char* text) {
     }
 }
 
-void write_success_line(const char* stamp, char* address, const char* extension) {
-    mask_controls(address);
+void write_success_line(const char* stamp, const char* address, const char* extension) {
     std::printf("%s QUELLNET: trafic for %s hold (%s) for one hour.\n", stamp, address, extension);
 }
 
-void write_failure_line(const char* stamp, char* address, const char* error) {
-    mask_controls(address);
+void write_failure_line(const char* stamp, const char* address, const char* error) {
     std::printf("%s QUELLNET: Can't create flag for %s (%s).\n", stamp, address, error);
 }
 

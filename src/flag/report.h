@@ -8,9 +8,7 @@ namespace quellnet {
 // stay.
 void mask_controls(char* text);
 
-// Both lines show the address with its control bytes masked, which they do in place: the flag's
-// name has been made from the address as given by then.
-void write_success_line(const char* stamp, char* address, const char* extension);
-void write_failure_line(const char* stamp, char* address, const char* error);
+void write_success_line(const char* stamp, const char* address, const char* extension);
+void write_failure_line(const char* stamp, const char* address, const char* error);
 
 } // namespace quellnet

@@ -28,7 +28,14 @@ wall_clock local_time() {
 bool create_empty_file(const char* path, int& error_code) {
     // Only a regular file is a flag. A link at the flag's name is not followed (whoever may write
     // the flag directory could aim it at a file of the mailer's user), and a FIFO or device there
-    // neither blocks the open nor counts as a hold; none of them is changed.
+    // is not opened at all, since opening one has effects of its own (a reader blocked on a FIFO
+    // is released, a serial line hangs up). What takes the name between the look and the open is
+    // still refused by the open's flags and the check after it.
+    struct stat found {};
+    if (lstat(path, &found) == 0 && !S_ISREG(found.st_mode)) {
+        error_code = S_ISLNK(found.st_mode) ? ELOOP : EACCES;
+        return false;
+    }
     const int fd = open(
         path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0) {
