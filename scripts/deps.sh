@@ -4,16 +4,26 @@
 # these scripts) holds, instead of failing at once.
 apt_lock_seconds=600
 
-# apt_run ARGS...: apt-get, waiting for the dpkg and list locks.
+# apt_run ARGS...: apt-get, waiting for dpkg's lock.
 apt_run() {
     DEBIAN_FRONTEND=noninteractive apt-get -o "DPkg::Lock::Timeout=$apt_lock_seconds" "$@"
 }
 
-# add_architecture ARCH: dpkg --add-architecture, tried again while another dpkg holds its lock.
-add_architecture() {
-    local waited=0
-    until dpkg --add-architecture "$1" 2>/dev/null; do
-        [ "$waited" -ge "$apt_lock_seconds" ] && { dpkg --add-architecture "$1"; return; }
+# while_locked COMMAND...: COMMAND, run again every 2 s while it fails because another package
+# manager holds a lock, for up to apt_lock_seconds. apt's lock timeout covers dpkg's lock only,
+# not that of the package lists (apt-get update), nor dpkg run by itself.
+while_locked() {
+    local waited=0 errors status
+    errors=$(mktemp)
+    while :; do
+        "$@" 2>"$errors" && { rm -f "$errors"; return 0; }
+        status=$?
+        if ! grep -qi 'lock' "$errors" || [ "$waited" -ge "$apt_lock_seconds" ]; then
+            cat "$errors" >&2
+            rm -f "$errors"
+            return "$status"
+        fi
+        [ "$waited" = 0 ] && echo "waiting for another package manager to finish"
         sleep 2
         waited=$((waited + 2))
     done
@@ -31,7 +41,7 @@ need_packages() {
         return 1
     fi
     if [ -z "${apt_updated-}" ]; then
-        apt_run update -qq || return 1
+        while_locked apt_run update -qq || return 1
         apt_updated=1
     fi
     echo "installing ${missing[*]}"
@@ -47,7 +57,7 @@ need_architectures() {
             echo "missing Debian architecture: $arch (add it, or run this as root)"
             return 1
         fi
-        add_architecture "$arch" || return 1
+        while_locked dpkg --add-architecture "$arch" || return 1
         added=1
     done
     [ -z "$added" ] || unset apt_updated # the package lists of the new architectures

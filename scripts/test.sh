@@ -16,7 +16,7 @@ need_armel_zlib() {
     [ -f "$QUELLNET_ARMEL_ROOT/usr/include/zlib.h" ] && return
     mkdir -p build/armel-deb
     (cd build/armel-deb && apt-get -qq download zlib1g-dev:armel 2>/dev/null) ||
-        { apt_run update -qq && (cd build/armel-deb && apt-get -qq download zlib1g-dev:armel); }
+        { while_locked apt_run update -qq && (cd build/armel-deb && apt-get -qq download zlib1g-dev:armel); }
     dpkg -x build/armel-deb/zlib1g-dev_*_armel.deb "$QUELLNET_ARMEL_ROOT"
 }
 

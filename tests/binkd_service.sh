@@ -56,7 +56,30 @@ done
 # directory, which every run shares. The lock is on the spool directory itself, so no file stays.
 exec 9<"$spool_root"
 flock -w 600 9 || not_here "another run of this test holds its lock on $spool_root"
-dpkg-query -W -f='${Status}' quellnet 2>/dev/null | grep -q 'install ok installed' &&
+
+# What a run changes outside its own directories is noted in a journal as it goes, so that a run
+# killed before its cleanup (a timeout, a cancelled job) is undone by the next one.
+journal=/var/lib/quellnet-service-test.journal
+package_installed() { dpkg-query -W -f='${Status}' quellnet 2>/dev/null | grep -q 'install ok installed'; }
+undo_killed_run() {
+    [ -f "$journal" ] || return 0
+    echo "undoing what a killed run of this test left behind"
+    local entry path
+    grep -qx made "$journal" && rm -rf "$default_flags"
+    while read -r entry path; do
+        [ "$entry" = saved ] && [ -d "$path" ] || continue
+        if [ -e "$path/quellnet" ]; then
+            rm -rf "$default_flags"
+            mv "$path/quellnet" "$default_flags"
+        fi
+        rmdir "$path"
+    done <"$journal"
+    grep -qx package "$journal" && package_installed && while_locked dpkg -r quellnet >/dev/null
+    rm -rf "$spool_root"/quellnet-test.* "$log_root"/quellnet-test.* /var/lib/quellnet-test.*
+    rm -f "$journal"
+}
+undo_killed_run
+package_installed &&
     not_here "a quellnet package is installed here; this test installs and removes its own"
 
 installed=
@@ -78,31 +101,20 @@ before_cleanup() {
     rm -rf "$spool" "$logs" "$outside"
     spool='' logs='' outside=''
     if [ -n "$installed" ]; then
-        dpkg_locked -r quellnet >"$work/dpkg-r.log" 2>&1 || cat "$work/dpkg-r.log"
+        while_locked dpkg -r quellnet >"$work/dpkg-r.log" 2>&1 || cat "$work/dpkg-r.log"
         installed=
     fi
+    rm -f "$journal"
 }
 trap 'exit 1' INT TERM HUP # so that the cleanup runs
 enter_work_dir
-
-# dpkg_locked ARGS...: dpkg, tried again while another install holds its lock.
-dpkg_locked() {
-    local waited=0
-    until dpkg "$@" 2>"$work/dpkg.err"; do
-        if ! grep -q 'lock' "$work/dpkg.err" || [ "$waited" -ge "$apt_lock_seconds" ]; then
-            cat "$work/dpkg.err" >&2
-            return 1
-        fi
-        sleep 2
-        waited=$((waited + 2))
-    done
-}
 
 # The package as a user has it.
 make_packages "$build"
 . "$build/package.env"
 deb=$work/out/quellnet_${version}_$deb_arch.deb
-if dpkg_locked -i "$deb" >"$work/dpkg-i.log" 2>&1; then
+echo package >>"$journal"
+if while_locked dpkg -i "$deb" >"$work/dpkg-i.log" 2>&1; then
     installed=1
 else
     fail "dpkg -i $(basename "$deb")" "$(cat "$work/dpkg-i.log")"
@@ -120,9 +132,11 @@ outside=$(mktemp -d /var/lib/quellnet-test.XXXXXX)
 chown "$service_user:$service_group" "$spool" "$logs" "$outside"
 if [ -e "$default_flags" ]; then
     saved=$(mktemp -d "$spool_root/quellnet-saved.XXXXXX")
+    echo "saved $saved" >>"$journal"
     mv "$default_flags" "$saved/quellnet"
 fi
 made_default=1
+echo made >>"$journal"
 
 # in_service COMMAND...: COMMAND as the service runs binkd, in a mount namespace of its own:
 # the system read-only as ProtectSystem says, the writable paths bound read-write, a private /tmp,

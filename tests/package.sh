@@ -31,6 +31,13 @@ check_deb() {
     size=$(find "$root" -type f -printf '%s\n' -o -printf '0 other\n' |
         awk '{ t += $2 == "other" ? 1 : int(($1 + 1023) / 1024) } END { print t }')
     expect "$arch: Installed-Size by dpkg's rule" test "$(dpkg-deb -f "$deb" Installed-Size)" = "$size"
+    if [ "$arch" = armhf ] || [ "$arch" = armel ]; then
+        # one binary for every 32-bit ARM board: nothing past ARMv5TE, the float ABI inside it
+        local attributes
+        attributes=$(readelf -A "$root/usr/bin/quellnet")
+        expect "$arch: built for ARMv5TE" grep -q 'Tag_CPU_arch: v5TE' <<<"$attributes"
+        expect "$arch: no float registers in its calls" test -z "$(grep Tag_ABI_VFP_args <<<"$attributes")"
+    fi
     tool=("${emulator[@]}" "$root/usr/bin/quellnet")
     run
     expect "$arch: installed tool prints its usage" test "$status" = 99

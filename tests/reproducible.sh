@@ -10,6 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 checkout=$(cd "$here/.." && pwd)
 commit=$(git -C "$checkout" rev-parse "${1:-HEAD}")
 enter_work_dir
+trap 'exit 1' INT TERM HUP # a cancelled run unmounts its tmpfs too
 unset SOURCE_DATE_EPOCH QUELLNET_MAINTAINER # the commit's time and the default are the ones to take
 version=$(sed -n 's/^project(quellnet VERSION \([0-9.]*\)$/\1/p' "$checkout/CMakeLists.txt")
 
