@@ -5,6 +5,7 @@
 #include "cli/status.h"
 #include "flag/name.h"
 #include "flag/path.h"
+#include "flag/report.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -88,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(status == quellnet::status_created || status == quellnet::status_not_created);
         std::string cut = address;
         quellnet::cut_address(cut.data());
-        FUZZ_CHECK(std::strcmp(texts[1].c_str(), cut.c_str()) == 0); // cut in place by the run
+        std::string shown = cut;
+        quellnet::mask_controls(shown.data());
+        FUZZ_CHECK(std::strcmp(texts[1].c_str(), shown.c_str()) == 0); // cut and masked by the run
         quellnet::flag_name_text name;
         quellnet::flag_name(cut.c_str(), name);
         FUZZ_CHECK(name[8] == '\0');
