@@ -226,6 +226,15 @@ broken_log=$log
 poll failed 2:5020/13
 expect "two hosts: both tried" test "$(count "trying 127.0.0.1")" = 2
 expect "two hosts: one hold" test "$(count "QUELLNET: trafic for 2:5020/13 hold (HAT)")" = 1
+# A call whose first host refuses and whose second answers had its session: no hold stays.
+write_config failover 2:5020/1@fidonet "$(free_port)" \
+    "node 2:5020/2@fidonet 127.0.0.1:$down_port,127.0.0.1:$server_port -" "$(hook_lines failover)"
+poll failover 2:5020/2
+expect "first host refuses: tried" logged "connection to 2:5020/2@fidonet failed"
+expect "second host answers: the session" logged "done (to 2:5020/2@fidonet, OK"
+expect "second host answers: the hold is lifted" \
+    logged "quellnet: 2:5020/2@fidonet answered after all: its hold "
+expect "second host answers: no flag stays" test -z "$(flags_in failover)"
 
 # An outgoing session with passwords on both sides, whose remote also presents 2:5020/5 (listed
 # without a password) and 2:5020/6 (not listed): only 2:5020/2 is held, and the server holds
@@ -245,6 +254,7 @@ expect "secure session: the server holds the caller" \
 poll secure 2:5020/2
 expect "secure session: next poll skipped" logged "call aborted by Perl on_call()"
 poll secure 2:5020/4
+expect "session: the call to 2:5020/4 was tried" called
 expect "session: a failed call raises nothing" test "$(count "QUELLNET:")" = 0
 
 # An incoming session that claims 2:5020/3 with a wrong password holds nothing, neither with
@@ -303,8 +313,9 @@ daemon=$!
 start_binkd lost -c
 lost=${servers[-1]}
 
-# A tool that sleeps is stopped after 10 s; one that floods its output is read up to 4 KiB.
-printf '#!/usr/bin/perl\nsleep 60;\n' >"$root/sleeping tool"
+# A tool that sleeps, deaf to TERM, is killed after 10 s; one that floods its output is read up to
+# 4 KiB.
+printf '#!/usr/bin/perl\n$SIG{TERM} = "IGNORE";\nsleep 60;\n' >"$root/sleeping tool"
 printf '#!/usr/bin/perl\n$| = 1; print "flood " x 100, "\\n" while 1;\n' >"$root/flooding tool"
 chmod +x "$root/sleeping tool" "$root/flooding tool"
 client sleeping "perl-var quellnet_tool $(q "$root/sleeping tool")"

@@ -13,6 +13,7 @@
 # on_call, on_error and after_session; a hook their file does not define is ours.
 #
 # Nothing here may break the mailer: every failure is logged and the call goes on.
+package main; # binkd's variables and hooks, also when a sysop's file of another package requires us
 use strict;
 use warnings;
 use Compress::Zlib qw(crc32);
@@ -33,10 +34,12 @@ my $flagdir_limit = 254;    # the tool's limits on the flag directory text and t
 my $path_limit = 255;
 my $split_limit = 260;
 
-# The node this process called, and whether its failure was already held: binkd runs on_call,
-# on_error and after_session of one call in one process of its own.
+# The node this process called, whether its failure was already held, and the flag that hold
+# made (path, device, inode and time): binkd runs on_call, on_error and after_session of one call
+# in one process of its own.
 my $called;
 my $failure_held = 0;
+my $failure_flag;
 
 # binkd forks a process for every call, so what a hook remembers in a variable is gone by the next
 # call. Notes that must outlast one (what was logged already) go into a pipe made here, in the
@@ -165,7 +168,11 @@ sub quellnet_make_directory {
     my ($flag) = @_;
     my ($directory) = $flag =~ m{\A(.*/)}s or return;
     $directory =~ s{(?<=[^/])/+\z}{};
-    return if -d $directory || mkdir($directory, 0750);
+    return if -d $directory;
+    if (mkdir($directory, 0750)) {
+        chmod 0750, $directory; # whatever the umask
+        return;
+    }
     my $why = "$!";
     main::Log(1, "quellnet: cannot make the flag directory $directory: $why;"
         . ' no node is held until it exists') if quellnet_first_time("mkdir $directory", 0);
@@ -197,7 +204,9 @@ sub quellnet_run {
     while (length $output < $output_limit) {
         my $left = $deadline - Time::HiRes::time();
         last if $left <= 0;
-        next unless select(my $ready = $wanted, undef, undef, $left) > 0;
+        my $ready = select(my $readable = $wanted, undef, undef, $left);
+        last if $ready < 0 && !$!{EINTR};
+        next unless $ready > 0;
         my $got = sysread($from_tool, $output, $output_limit - length $output, length $output);
         last if defined $got && $got == 0 || !defined $got && !$!{EINTR};
     }
@@ -226,7 +235,8 @@ sub quellnet_reap {
     }
 }
 
-# Runs the tool for one address and logs its report line and status.
+# Runs the tool for one address and logs its report line and status. Returns the flag's path
+# when the tool raised it, else undef.
 sub quellnet_raise {
     my ($binkd_address) = @_;
     my $flags = quellnet_flags();
@@ -251,6 +261,7 @@ sub quellnet_raise {
     $report = 'no report line' if $report eq '';
     if (defined $status && $status == 0) {
         main::Log(1, "quellnet: $report$cut (status 0)");
+        return $flag;
     } elsif (defined $status && $status == 1 << 8) {
         main::Log(2, "quellnet: $address is not selected by the masks (status 1)");
     } else {
@@ -264,7 +275,7 @@ sub quellnet_raise {
 # The node binkd is about to call: the call is skipped while its hold flag is younger than an
 # hour. The first skip by a flag is logged at level 1, later ones by the same flag at level 6.
 sub quellnet_on_call {
-    ($called, $failure_held) = ($addr, 0);
+    ($called, $failure_held, $failure_flag) = ($addr, 0, undef);
     return 1 unless defined $addr;
     my $flag = quellnet_flag_path(quellnet_flags(), quellnet_address($addr));
     return 1 unless defined $flag;
@@ -285,18 +296,33 @@ sub quellnet_on_call {
     return 0;
 }
 
-# A call of ours failed: its node is held, once per call.
-sub quellnet_call_failed {
-    return () if $failure_held || !defined $called || !quellnet_raises_on('failed');
+# A call of ours failed: its node is held, once per call. The flag is noted, as binkd may go on to
+# another host of the node and have a session there after all.
+sub quellnet_hold_failed_call {
+    return if $failure_held || !defined $called || !quellnet_raises_on('failed');
     $failure_held = 1;
-    return ($called);
+    my $flag = quellnet_raise($called);
+    my @status = defined $flag ? Time::HiRes::lstat($flag) : ();
+    $failure_flag = @status ? [$flag, @status[0, 1, 9]] : undef;
+}
+
+# The call had a session after all (a later host of the node answered): the hold its failure
+# raised is lifted, if the flag is still the one it made and no later raise renewed it.
+sub quellnet_lift_failed_call {
+    return unless defined $failure_flag;
+    my ($flag, $device, $inode, $time) = @$failure_flag;
+    $failure_flag = undef;
+    my @status = Time::HiRes::lstat($flag);
+    return unless @status && $status[0] == $device && $status[1] == $inode && $status[9] == $time;
+    main::Log(1, "quellnet: $called answered after all: its hold $flag is lifted")
+        if unlink $flag;
 }
 
 # A call that could not connect shows here; one that connected and broke off in after_session.
 sub quellnet_on_error {
     if (defined $where && defined $BAD_CALL && $where == $BAD_CALL) {
         $called = $addr if defined $addr;
-        quellnet_raise($_) for quellnet_call_failed();
+        quellnet_hold_failed_call();
     }
     return 1;
 }
@@ -304,11 +330,13 @@ sub quellnet_on_error {
 # After a session: a call of ours that failed holds the node called; with quellnet_when session,
 # each address of the remote whose password binkd checked in this session is held, and no other.
 sub quellnet_after_session {
-    my @holds;
     if ($call && !$rc) {
         $called = $addr if !defined $called && defined $addr;
-        push @holds, quellnet_call_failed();
+        quellnet_hold_failed_call();
+    } elsif ($call) {
+        quellnet_lift_failed_call();
     }
+    my @holds;
     if (quellnet_raises_on('session')) {
         my (@proven, @unproven);
         for my $address (@he) {
