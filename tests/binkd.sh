@@ -30,11 +30,6 @@ q() {
     printf '"%s"' "${text//\"/\\\"}"
 }
 
-# free_port: a port on 127.0.0.1 that nothing listens on now.
-free_port() {
-    perl -MIO::Socket::INET -e \
-        'print IO::Socket::INET->new(Listen => 1, LocalAddr => "127.0.0.1:0")->sockport'
-}
 server_port=$(free_port)  # 2:5020/2, presenting 2:5020/5 and 2:5020/6 too
 both_port=$(free_port)    # 2:5020/12, a server with quellnet_when both
 down_port=$(free_port)    # nothing ever listens here: a call fails at once

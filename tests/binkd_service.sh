@@ -187,11 +187,6 @@ expect "sandbox: the tool on PATH is the package's" \
     test "$(in_service bash -c 'command -v quellnet')" = /usr/bin/quellnet
 rm -f "$spool/probe" "$logs/probe" "$view"
 
-# free_port: a port on 127.0.0.1 that nothing listens on now.
-free_port() {
-    perl -MIO::Socket::INET -e \
-        'print IO::Socket::INET->new(Listen => 1, LocalAddr => "127.0.0.1:0")->sockport'
-}
 down_port=$(free_port) # nothing ever listens here: a call fails at once
 
 # client NAME [LINE...]: a client configuration NAME.cfg in the spool that logs to NAME.log in

@@ -24,6 +24,12 @@ use_tool() {
     tool=("${emulator[@]}" "$binary")
 }
 
+# free_port: a port on 127.0.0.1 that nothing listens on now.
+free_port() {
+    perl -MIO::Socket::INET -e \
+        'print IO::Socket::INET->new(Listen => 1, LocalAddr => "127.0.0.1:0")->sockport'
+}
+
 # enter_work_dir: makes a temporary directory, removed at exit after the optional
 # before_cleanup hook has run, and changes into it; sets work.
 enter_work_dir() {
