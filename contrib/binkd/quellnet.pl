@@ -1,30 +1,101 @@
-# QUELLNET hold flags for binkd's Perl hooks: a call to a node whose hold flag is younger than an
-# hour is skipped, and a failed call or a finished session raises the hold with the quellnet tool.
-#
-# In binkd.cfg (every perl-var is optional):
-#   perl-hooks /usr/share/quellnet/binkd/quellnet.pl
-#   perl-var quellnet_flags /var/spool/ftn/quellnet (the flag directory, made when missing)
-#   perl-var quellnet_masks "all !2:5020/999"       (blank-separated, quoted; default all)
-#   perl-var quellnet_when failed                   (failed, session or both; default failed)
-#   perl-var quellnet_tool /usr/bin/quellnet        (default quellnet, found on PATH)
-#
-# A sysop with a hooks file of their own puts  require '/usr/share/quellnet/binkd/quellnet.pl';
-# at its top and calls quellnet_on_call, quellnet_on_error and quellnet_after_session from their
-# on_call, on_error and after_session; a hook their file does not define is ours.
-#
-# Nothing here may break the mailer: every failure is logged and the call goes on.
+# QUELLNET holds for binkd's Perl hooks: set-up and settings (POD), then the hooks, policy, helpers.
+
+=head1 NAME
+
+quellnet.pl - binkd hooks that hold a node's calls for an hour after the node failed us
+
+=head1 SYNOPSIS
+
+In F<binkd.cfg> (every C<perl-var> line is optional):
+
+    perl-hooks /usr/share/quellnet/binkd/quellnet.pl
+    perl-var quellnet_flags /var/spool/ftn/quellnet
+    perl-var quellnet_masks "all !2:5020/999"
+    perl-var quellnet_when failed
+    perl-var quellnet_tool /usr/bin/quellnet
+
+=head1 DESCRIPTION
+
+When a call of ours fails through a fault of the remote or of the way to it, the hook has the
+B<quellnet> tool raise the node's hold flag. The next time binkd is about to call a node whose flag
+is younger than an hour, the hook writes binkd's own hold file for the node, so that binkd makes no
+further call until the hour is over, and skips that one call. The full guide is
+F</usr/share/doc/quellnet/README.binkd>.
+
+=head1 SETTINGS
+
+=over
+
+=item quellnet_flags
+
+The flag directory: an absolute path, optionally with a trailing C</>, or such a path followed by
+C</.EXT> to name the flags' extension (default C<.hat>). Default F</var/spool/ftn/quellnet>, made
+(mode 0750) when missing. Any other form is logged when binkd starts, and nothing is held. A
+directory that others than binkd's user can write is logged as unsafe and holds nothing; a
+group-writable one is logged as a warning.
+
+=item quellnet_masks
+
+Blank-separated address masks for the tool; quote a value of more than one. Default C<all>.
+
+=item quellnet_when
+
+C<failed> (the default), C<session> or C<both>, in any case. C<failed> holds the node we called
+after a failure of the remote's; C<session> holds, after each session, the remote's addresses
+whose passwords binkd checked in it.
+
+=item quellnet_tool
+
+The tool to run, never through a shell. Default C<quellnet>, found on C<PATH>.
+
+=back
+
+=head1 WHICH FAILURES HOLD
+
+A call that could not connect (refused, unreachable, timed out), and a session that the remote
+broke off, reset or let time out, hold the node called. A busy answer (anyone can cause one), a
+remote that refuses our address or password (a set-up fault, which a hold would hide for an hour)
+and a session that failed on our side (a full inbound) hold nothing; each is logged at level 2.
+
+=head1 LIFTING A HOLD
+
+Remove the flag and binkd's hold file, or run C<quellnet-holds --lift ADDRESS>. When a later host
+of a node answers in the same call, the hold that an earlier host's failure raised is lifted by
+the hook, unless a live hold was there before.
+
+=head1 A SYSOP'S OWN HOOKS FILE
+
+binkd loads one hooks file. Require this one at the top of yours and call C<quellnet_on_start>,
+C<quellnet_on_call>, C<quellnet_on_error> and C<quellnet_after_session> from your hooks; a hook
+your file does not define is ours.
+
+=head1 SEE ALSO
+
+L<quellnet(1)>, L<quellnet-holds(1)>, L<binkd(8)>, F</usr/share/doc/quellnet/README.binkd>.
+
+=cut
+
 package main; # binkd's variables and hooks, also when a sysop's file of another package requires us
+
 use strict;
 use warnings;
 use Compress::Zlib qw(crc32);
-use Fcntl qw(F_GETFL F_SETFL O_NONBLOCK);
+use Fcntl qw(O_WRONLY O_CREAT O_EXCL S_ISREG S_ISDIR);
 use POSIX qw(strftime WNOHANG);
 use Time::HiRes ();
 
-# What binkd hands the hooks.
-our ($addr, $where, $BAD_CALL, $rc, $call, $secure, @he, %node, %config);
+our $VERSION = '1.3.0';
 
-my $default_flags = '/var/spool/ftn/quellnet';
+# What binkd hands the hooks.
+our ($addr, $where, $error, $rc, $call, $secure, @he, %node, %config, %domain);
+our ($BAD_CALL, $BAD_MERR, $BAD_MBSY, $BAD_IO, $BAD_TIMEOUT, $BAD_AKA, $BAD_AUTH);
+
+my %defaults = (
+    quellnet_flags => '/var/spool/ftn/quellnet',
+    quellnet_masks => 'all',
+    quellnet_when  => 'failed',
+    quellnet_tool  => 'quellnet',
+);
 my $hold_seconds = 3600;
 my $ahead_seconds = 60;     # a flag dated further ahead holds nothing
 my $tool_seconds = 10;      # the longest the hook waits for the tool
@@ -32,50 +103,236 @@ my $output_limit = 4096;    # the most of the tool's output that is read
 my $report_limit = 400;     # the most of it that is logged: binkd cuts a log line at 1 KiB
 my $flagdir_limit = 254;    # the tool's limits on the flag directory text and the flag path
 my $path_limit = 255;
-my $split_limit = 260;
 
-# The node this process called, whether its failure was already held, and the flag that hold
-# made (path, device, inode and time): binkd runs on_call, on_error and after_session of one call
-# in one process of its own.
+# What one call has done so far: binkd runs on_call, on_error and after_session of a call of ours
+# in one process of its own. The claim is the flag this call raised where no live hold was
+# (path, device, inode, time), which a later host's answer may lift again.
 my $called;
 my $failure_held = 0;
-my $failure_flag;
+my $claim;
+my %told;
 
-# binkd forks a process for every call, so what a hook remembers in a variable is gone by the next
-# call. Notes that must outlast one (what was logged already) go into a pipe made here, in the
-# process that loads the file, which every process binkd forks inherits: a hook takes all notes
-# out, adds its own and puts them back. Nothing is written to disk, and the notes end with binkd.
-my %notes; # note => the time it expires, 0 for never
-my ($notes_in, $notes_out);
-if (pipe($notes_in, $notes_out)) {
-    for my $end ($notes_in, $notes_out) {
-        fcntl($end, F_SETFL, fcntl($end, F_GETFL, 0) | O_NONBLOCK) or ($notes_in = undef);
+# ---- binkd's hooks ----
+
+# binkd starts: settings it can't use and an unsafe flag directory are said once here.
+sub quellnet_on_start {
+    my $when = quellnet_setting('quellnet_when');
+    if (lc $when !~ /\A(?:failed|session|both)\z/) {
+        main::Log(1, "quellnet: perl-var quellnet_when $when is not failed, session or both;"
+            . ' failed is used');
     }
+    my $flags = quellnet_setting('quellnet_flags');
+    my ($directory) = quellnet_flags_form($flags);
+    if (!defined $directory) {
+        main::Log(1, "quellnet: perl-var quellnet_flags $flags is not an absolute directory,"
+            . ' optionally followed by /.EXT; no node is held');
+        return 1;
+    }
+    quellnet_make_directory($directory);
+    my ($state, $mode) = quellnet_directory_state($directory);
+    if ($state eq 'unsafe') {
+        main::Log(1, sprintf('quellnet: the flag directory %s is writable by others (mode %04o),'
+            . ' which is unsafe; no node is held from it', $directory, $mode));
+    } elsif ($state eq 'group') {
+        main::Log(1, sprintf('quellnet: warning: the flag directory %s is writable by its group'
+            . ' (mode %04o)', $directory, $mode));
+    }
+    return 1;
 }
 
-# True the first time a note is taken in this binkd, until it expires.
-sub quellnet_first_time {
-    my ($note, $expires) = @_;
-    $note =~ tr/\n/ /;
-    $note = substr($note, 0, 1024); # a note is written at once, so it must stay below PIPE_BUF
+# binkd is about to call a node: while the node's flag holds, binkd's own hold file is written
+# so that binkd makes no further call until the hold ends, and this call is skipped.
+sub quellnet_on_call {
+    ($called, $failure_held, $claim) = ($addr, 0, undef);
+    %told = ();
+    return 1 unless defined $addr;
+    my $flag = quellnet_usable_flag($addr);
+    return 1 unless defined $flag;
+    my ($time) = quellnet_flag_time($flag);
+    return 1 unless defined $time;
     my $now = time;
-    if (defined $notes_in) {
-        my $buffer = '';
-        while (sysread($notes_in, $buffer, 65536, length $buffer)) {}
-        for (split /\n/, $buffer) {
-            next unless /\A(\d+) (.+)\z/s;
-            $notes{$2} = $1 if !exists $notes{$2} || $notes{$2} && ($1 == 0 || $1 > $notes{$2});
+    if ($time > $now + $ahead_seconds) {
+        main::Log(1, "quellnet: $addr not held: its flag $flag is dated ahead of the clock ("
+            . strftime('%d/%m/%Y %H:%M:%S', localtime $time) . '), so it holds nothing');
+        return 1;
+    }
+    my $until = quellnet_hold_end($time);
+    return 1 if $now >= $until;
+    my $held = "quellnet: $addr is held until " . strftime('%d/%m %H:%M:%S', localtime $until)
+        . " by $flag";
+    my ($file, $why) = quellnet_keep_hold($addr, $until);
+    if (defined $why) {
+        main::Log(1, "$held; binkd's hold file $file can't be written ($why), so each call is"
+            . ' skipped here');
+    } else {
+        main::Log(1, "$held; binkd holds it by $file");
+    }
+    return 0;
+}
+
+# An error in a session or call. A call that could not connect has no after_session, so its hold
+# is raised here; so is any other failure of the remote's in a call of ours.
+sub quellnet_on_error {
+    my $node = defined $addr ? $addr : $called;
+    my $ours = defined $called || defined $where && defined $BAD_CALL && $where == $BAD_CALL;
+    return 1 unless defined $node && $ours;
+    my ($holds, $cause) = quellnet_failure_holds($where, $error);
+    if ($holds) {
+        quellnet_hold_failed_call($node);
+    } else {
+        quellnet_tell($node, $cause);
+    }
+    return 1;
+}
+
+# A session ended. A call of ours that failed with no fault of the remote's named holds nothing;
+# one that ended well lifts the hold an earlier host's failure claimed. With quellnet_when
+# session, each address of the remote whose password binkd checked is held, and no other.
+sub quellnet_after_session {
+    if ($call) {
+        my $node = defined $called ? $called : $addr;
+        if ($rc) {
+            quellnet_lift_claim($node);
+        } elsif (defined $node && !$failure_held && !%told) {
+            quellnet_tell($node, "the session failed, and binkd named no fault of the remote's");
         }
     }
-    delete @notes{grep { $notes{$_} && $notes{$_} <= $now } keys %notes};
-    my $first = !exists $notes{$note};
-    $notes{$note} = $expires if $first;
-    if (defined $notes_in) {
-        for (keys %notes) {
-            last unless syswrite($notes_out, "$notes{$_} $_\n"); # a full pipe forgets the rest
+    return 1 if quellnet_when() eq 'failed';
+    my (@proven, @unproven);
+    for my $address (@he) {
+        my $entry = $node{$address};
+        my $password = ref $entry eq 'HASH' ? $entry->{pwd} : undef;
+        if ($secure && defined $password && $password ne '-') {
+            push @proven, $address;
+        } else {
+            push @unproven, $address;
         }
     }
-    return $first;
+    if (@unproven) {
+        main::Log(2, "quellnet: no hold for @unproven: no password of theirs was checked in this"
+            . ' session');
+    }
+    my %seen;
+    for my $address (@proven) {
+        quellnet_raise($address) unless $seen{quellnet_flag_name(quellnet_address($address))}++;
+    }
+    return 1;
+}
+
+# Loaded as the perl-hooks file, these are binkd's hooks. Required from the top of a sysop's own
+# file, which Perl compiled whole before this runs, the sysop's hooks stay as they are.
+*main::on_start = \&quellnet_on_start unless defined &main::on_start;
+*main::on_call = \&quellnet_on_call unless defined &main::on_call;
+*main::on_error = \&quellnet_on_error unless defined &main::on_error;
+*main::after_session = \&quellnet_after_session unless defined &main::after_session;
+
+# ---- policy ----
+
+# binkd's $BAD_* code, or the number binkd 1.1a gives it when the hooks run outside binkd.
+sub quellnet_bad {
+    my ($name) = @_;
+    my %seen = (CALL => [$BAD_CALL, 1], MERR => [$BAD_MERR, 2], MBSY => [$BAD_MBSY, 3],
+        IO => [$BAD_IO, 4], TIMEOUT => [$BAD_TIMEOUT, 5], AKA => [$BAD_AKA, 6],
+        AUTH => [$BAD_AUTH, 7]);
+    my ($code, $fallback) = @{$seen{$name}};
+    return defined $code ? $code : $fallback;
+}
+
+# Whether a failure that binkd reported is the remote's, or that of the way to it: (1) when it
+# holds, else (0, why not). Only these prove nothing about us and can't be caused by a third
+# party: a busy answer can (anyone may present our address there first), and a refused address
+# or password is a set-up fault that an hour's hold would only hide.
+sub quellnet_failure_holds {
+    my ($code, $text) = @_;
+    $text = '' unless defined $text;
+    return (0, "binkd named no failure ($text)") unless defined $code;
+    return (1) if $code == quellnet_bad('CALL') || $code == quellnet_bad('TIMEOUT');
+    if ($code == quellnet_bad('IO')) {
+        return (1) if $text =~ /closed by foreign host|reset by peer|broken pipe|timed out/i;
+        return (0, "the session failed on our side ($text)");
+    }
+    return (0, "it answered busy, which anyone can cause ($text)")
+        if $code == quellnet_bad('MBSY');
+    return (0, "it refused our address, a set-up fault to mend ($text)")
+        if $code == quellnet_bad('AKA');
+    return (0, "it refused our password, a set-up fault to mend ($text)")
+        if $code == quellnet_bad('AUTH');
+    return (0, "it sent an error ($text)") if $code == quellnet_bad('MERR');
+    return (0, "binkd reported an error of kind $code ($text)");
+}
+
+# Whether a raise may call the flag its own: only when no live hold was there before it (no
+# flag, or one an hour old or older, or one dated ahead, which holds nothing). A live hold
+# belongs to someone else, a sysop, a script or another binkd process, and is never lifted.
+sub quellnet_claims {
+    my ($before, $now) = @_;
+    return 1 unless defined $before;
+    return 1 if $before > $now + $ahead_seconds;
+    return $now >= quellnet_hold_end($before) ? 1 : 0;
+}
+
+sub quellnet_hold_end {
+    my ($time) = @_;
+    return $time + $hold_seconds;
+}
+
+sub quellnet_when {
+    my $when = lc quellnet_setting('quellnet_when');
+    return $when =~ /\A(?:failed|session|both)\z/ ? $when : 'failed';
+}
+
+# A call of ours failed through the remote: its node is held, once per call.
+sub quellnet_hold_failed_call {
+    my ($node) = @_;
+    return if $failure_held || quellnet_when() eq 'session';
+    $failure_held = 1;
+    my $flag = quellnet_usable_flag($node);
+    return unless defined $flag;
+    my ($before) = quellnet_flag_time($flag);
+    my $claims = quellnet_claims($before, time);
+    return unless quellnet_raise($node) && $claims;
+    my @status = lstat $flag;
+    $claim = [$flag, @status[0, 1, 9]] if @status;
+    return;
+}
+
+# A later host of the node answered: the flag this call claimed is removed, if no later raise
+# renewed it; a hold that was there before the call stays.
+sub quellnet_lift_claim {
+    my ($node) = @_;
+    return unless $failure_held;
+    if (!defined $claim) {
+        my $flag = quellnet_usable_flag($node);
+        if (defined $flag && defined((quellnet_flag_time($flag))[0])) {
+            main::Log(2, "quellnet: $node answered after all; its hold $flag was there before"
+                . ' this call and stays');
+        }
+        return;
+    }
+    my ($flag, $device, $inode, $time) = @{$claim};
+    $claim = undef;
+    my @status = lstat $flag;
+    return unless @status && $status[0] == $device && $status[1] == $inode && $status[9] == $time;
+    main::Log(1, "quellnet: $node answered after all: its hold $flag is lifted") if unlink $flag;
+    return;
+}
+
+# A cause that holds nothing, logged once per call.
+sub quellnet_tell {
+    my ($node, $cause) = @_;
+    return if $told{$cause}++;
+    main::Log(2, "quellnet: no hold for $node: $cause");
+    return;
+}
+
+# ---- names and paths ----
+
+sub quellnet_setting {
+    my ($name) = @_;
+    my $value = $config{$name};
+    return $defaults{$name} unless defined $value && $value =~ /\S/;
+    $value =~ s/\A\s+|\s+\z//g;
+    return $value;
 }
 
 # binkd's address (2:5020/2@fidonet, 2:5020/2.1@fidonet) in the tool's form: no domain, and a
@@ -91,125 +348,192 @@ sub quellnet_address {
 # the standard CRC-32 of that text, as eight lower-case hexadecimal digits.
 sub quellnet_flag_name {
     my ($address) = @_;
-    my $cut = index($address, '.0');
-    $address = substr($address, 0, $cut) if $cut >= 0;
-    return sprintf('%08x', ~crc32($address) & 0xFFFFFFFF);
+    my $cut = index $address, '.0';
+    $address = substr $address, 0, $cut if $cut >= 0;
+    return sprintf '%08x', ~crc32($address) & 0xFFFFFFFF;
 }
 
-# A dot at $i, last before the part already taken, is a "." or ".." component when what stands
-# before it (or before the dot next to it) is the start or a "/".
-sub quellnet_ends_dot_component {
-    my ($text, $i) = @_;
-    $i-- if $i > 0 && substr($text, $i - 1, 1) eq '.';
-    return $i == 0 || substr($text, $i - 1, 1) eq '/';
-}
-
-# The tool's split of a path text into directory, name and extension (the extension keeps its
-# dot): leading blanks skipped, at most 260 characters looked at, scanned from the end.
-sub quellnet_path_split {
+# The flag directory and extension that a quellnet_flags text names: an absolute directory,
+# optionally with a trailing "/", or one followed by "/.EXT". () for any other form, whose reading
+# by the tool this hook would have to guess.
+sub quellnet_flags_form {
     my ($text) = @_;
-    $text =~ s/\A +//;
-    $text = substr($text, 0, $split_limit);
-    my $extension = '';
-    my $end = length $text;
-    for (my $i = $end - 1; $i >= 0; $i--) {
-        my $c = substr($text, $i, 1);
-        if ($c eq '.') {
-            if ($i + 1 == $end && quellnet_ends_dot_component($text, $i)) {
-                return (substr($text, 0, $end), '', $extension);
-            }
-            ($extension, $end) = (substr($text, $i, $end - $i), $i) if $extension eq '';
-        } elsif ($c eq '/') {
-            return (substr($text, 0, $i + 1), substr($text, $i + 1, $end - $i - 1), $extension);
-        }
+    return () unless defined $text && length $text <= $flagdir_limit;
+    my ($directory, $extension) = ($text, '.hat');
+    if ($directory =~ s{/(\.[^./]+)\z}{}s) {
+        $extension = $1;
+        $extension =~ tr/A-Z/a-z/;
+    } else {
+        $directory =~ s{/\z}{};
     }
-    return ('', substr($text, 0, $end), $extension);
+    return () unless $directory =~ m{\A(?:/[^/]+)+\z}s;
+    return () if grep { $_ eq '.' || $_ eq '..' } split m{/}, $directory;
+    return ($directory, $extension);
 }
 
-# The path of the flag the tool creates for the address in the flag directory text, or undef when
-# the tool creates none because the text or the path is too long. A last component that is a
-# plain name is the directory itself; ".hat", unless the text ends in a component that is only a
-# dot and an extension (/var/spool/flags/.HLD), which then names the extension, in lower case.
+# The path of the flag the tool raises for the address (the tool's form) with that quellnet_flags
+# text; undef for a form not taken, or a path too long for the tool.
 sub quellnet_flag_path {
     my ($flags, $address) = @_;
-    return undef if length $flags > $flagdir_limit;
-    my ($directory, $name, $extension) = quellnet_path_split($flags);
-    ($directory, $name, $extension) = quellnet_path_split("$flags/") if $name ne '';
-    $extension = '.hat' if $extension eq '';
-    $extension =~ tr/A-Z/a-z/;
-    $directory .= '/' if $directory ne '' && $directory !~ m{/\z};
-    my $path = $directory . quellnet_flag_name($address) . $extension;
-    return length $path <= $path_limit ? $path : undef;
+    my ($directory, $extension) = quellnet_flags_form($flags);
+    return unless defined $directory;
+    my $path = "$directory/" . quellnet_flag_name($address) . $extension;
+    return if length $path > $path_limit;
+    return $path;
 }
 
-sub quellnet_setting {
-    my ($name, $default) = @_;
-    my $value = $config{$name};
-    return defined $value && $value =~ /\S/ ? $value : $default;
+# binkd's hold file of an address in a Binkley-style outbound whose default zone is given:
+# NNNNnnnn.hld, a point's NNNNnnnn.pnt/0000pppp.hld, another zone's in OUTBOUND.zzz.
+sub quellnet_hold_file {
+    my ($outbound, $zone_of_outbound, $address) = @_;
+    my ($zone, $net, $node, $point) =
+        $address =~ m{\A(\d+):(\d+)/(\d+)(?:\.(\d+))?(?:\@.*)?\z}s or return;
+    $outbound =~ s{/+\z}{};
+    $outbound .= sprintf '.%03x', $zone if $zone != $zone_of_outbound;
+    my $base = sprintf '%s/%04x%04x', $outbound, $net, $node;
+    return $point ? sprintf('%s.pnt/%08x.hld', $base, $point) : "$base.hld";
 }
 
-sub quellnet_flags { return quellnet_setting('quellnet_flags', $default_flags); }
+# ---- files ----
 
-sub quellnet_raises_on {
-    my ($event) = @_;
-    my $when = lc quellnet_setting('quellnet_when', 'failed');
-    $when =~ s/\A\s+|\s+\z//g;
-    if ($when !~ /\A(?:failed|session|both)\z/) {
-        main::Log(1, "quellnet: perl-var quellnet_when $when is not failed, session or both;"
-            . ' failed is used') if quellnet_first_time("when $when", 0);
-        $when = 'failed';
-    }
-    return $when eq $event || $when eq 'both';
+# The flag of binkd's address, when quellnet_flags names a directory that is safe to hold from.
+sub quellnet_usable_flag {
+    my ($binkd_address) = @_;
+    my $flags = quellnet_setting('quellnet_flags');
+    my ($directory) = quellnet_flags_form($flags);
+    return unless defined $directory;
+    my ($state) = quellnet_directory_state($directory);
+    return if $state eq 'unsafe';
+    return quellnet_flag_path($flags, quellnet_address($binkd_address));
 }
 
-# Makes the last component of the directory the flag goes into when it is missing, as the tool
-# makes none; a failure is logged once, and the tool's own line then says why nothing is held.
-sub quellnet_make_directory {
+# The time of a flag that the tool made: a regular file, not a link, with one name. () else.
+sub quellnet_flag_time {
     my ($flag) = @_;
-    my ($directory) = $flag =~ m{\A(.*/)}s or return;
-    $directory =~ s{(?<=[^/])/+\z}{};
+    my @status = lstat $flag;
+    return () unless @status && S_ISREG($status[2]) && $status[3] == 1;
+    return ($status[9]);
+}
+
+# ('ok'), ('missing'), or ('unsafe' or 'group', mode): whether others than binkd's user and group
+# can write the directory, and with it raise or lift any node's hold.
+sub quellnet_directory_state {
+    my ($directory) = @_;
+    my @status = stat $directory;
+    return ('missing') unless @status && S_ISDIR($status[2]);
+    my ($mode, $owner) = ($status[2] & oct 7777, $status[4]);
+    my $others = $mode & oct 2;
+    my $stranger = $owner != $> && $owner != 0 && $mode & oct 200;
+    return ('unsafe', $mode) if $others || $stranger;
+    return ('group', $mode) if $mode & oct 20;
+    return ('ok');
+}
+
+# Makes a missing flag directory (its last component only: the tool makes none), mode 0750
+# whatever the umask; a failure is logged.
+sub quellnet_make_directory {
+    my ($directory) = @_;
     return if -d $directory;
-    if (mkdir($directory, 0750)) {
-        chmod 0750, $directory; # whatever the umask
+    if (mkdir $directory, oct 750) {
+        chmod oct 750, $directory;
         return;
     }
-    my $why = "$!";
-    main::Log(1, "quellnet: cannot make the flag directory $directory: $why;"
-        . ' no node is held until it exists') if quellnet_first_time("mkdir $directory", 0);
+    main::Log(1, "quellnet: cannot make the flag directory $directory: $!;"
+        . ' no node is held until it exists');
+    return;
 }
 
-# Runs the tool with an argument list, never through a shell, for at most $tool_seconds, and
-# reads at most $output_limit bytes of its output. Returns its wait status (undef when there is
-# none), its output, a text of what went wrong (or ''), and whether it was stopped.
+# Writes binkd's hold file of the node, holding until the time given, unless one holds longer.
+# Returns the file and, when it can't be written, why.
+sub quellnet_keep_hold {
+    my ($binkd_address, $until) = @_;
+    my ($domain_name) = $binkd_address =~ /\@(.+)\z/s;
+    my $outbound = defined $domain_name ? $domain{$domain_name} : undef;
+    return ('(none)', "no outbound of domain " . (defined $domain_name ? $domain_name : '?'))
+        unless ref $outbound eq 'HASH' && defined $outbound->{path} && defined $outbound->{dir};
+    my $file = quellnet_hold_file("$outbound->{path}/$outbound->{dir}",
+        defined $outbound->{defzone} ? $outbound->{defzone} : 0, $binkd_address);
+    return ('(none)', "no hold file for $binkd_address") unless defined $file;
+    return ($file) if quellnet_hold_time($file) >= $until;
+    my ($directory) = $file =~ m{\A(.*)/}s;
+    mkdir $directory unless -d $directory; # a point's or another zone's directory
+    my $temporary = "$file.$$.tmp";
+    sysopen my $out, $temporary, O_WRONLY | O_CREAT | O_EXCL, oct 644 or return ($file, "$!");
+    my $written = syswrite $out, $until;
+    my $closed = close $out;
+    if (!$written || !$closed || !rename $temporary, $file) {
+        my $why = "$!";
+        unlink $temporary;
+        return ($file, $why);
+    }
+    return ($file);
+}
+
+# The time in a hold file, 0 when there is none.
+sub quellnet_hold_time {
+    my ($file) = @_;
+    open my $in, '<', $file or return 0;
+    my $text = <$in>;
+    close $in;
+    return defined $text && $text =~ /\A\s*(\d+)/ ? $1 : 0;
+}
+
+# ---- the tool ----
+
+# Runs the tool for one address and logs its report line and status. Returns true when the
+# tool raised the flag.
+sub quellnet_raise {
+    my ($binkd_address) = @_;
+    my $flags = quellnet_setting('quellnet_flags');
+    my ($directory) = quellnet_flags_form($flags);
+    return 0 unless defined $directory;
+    my ($state) = quellnet_directory_state($directory);
+    return 0 if $state eq 'unsafe';
+    quellnet_make_directory($directory) if $state eq 'missing';
+    my $tool = quellnet_setting('quellnet_tool');
+    my @masks = split ' ', quellnet_setting('quellnet_masks');
+    my $address = quellnet_address($binkd_address);
+
+    my ($status, $output, $trouble, $stopped) =
+        quellnet_run($tool, $address, '1', $flags, @masks);
+    if ($stopped) {
+        main::Log(1, "quellnet: $tool took more than $tool_seconds s for $address and was"
+            . ' stopped; the call goes on');
+        return 0;
+    }
+    my $cut = length $output >= $output_limit ? " (output cut at $output_limit bytes)" : '';
+    my $report = join ' ', grep { $_ ne '' } split /[\r\n]+/, $output;
+    $report =~ tr/\x00-\x1f\x7f/ /;
+    $report = substr($report, 0, $report_limit) . '...' if length $report > $report_limit;
+    $report = $trouble if $report eq '';
+    $report = 'no report line' if $report eq '';
+    if (defined $status && $status == 0) {
+        main::Log(1, "quellnet: $report$cut (status 0)");
+        return 1;
+    }
+    if (defined $status && $status == 1 << 8) {
+        main::Log(2, "quellnet: $address is not selected by the masks (status 1)");
+        return 0;
+    }
+    my $why = !defined $status ? 'no status'
+        : $status & 127 ? 'ended by signal ' . ($status & 127) : 'status ' . ($status >> 8);
+    main::Log(1, "quellnet: $address not held: $report$cut ($why); the call goes on");
+    return 0;
+}
+
+# Runs the tool with an argument list, never through a shell, with no descriptor of binkd's but
+# 0, 1 and 2, for at most $tool_seconds, and reads at most $output_limit bytes of its output.
+# Returns its wait status (undef when there is none), its output, a text of what went wrong (or
+# ''), and whether it was stopped.
 sub quellnet_run {
     my ($tool, @arguments) = @_;
-    pipe(my $from_tool, my $to_hook) or return (undef, '', "cannot make a pipe: $!", 0);
+    pipe my $from_tool, my $to_hook or return (undef, '', "cannot make a pipe: $!", 0);
     my $pid = fork;
     return (undef, '', "cannot start $tool: $!", 0) unless defined $pid;
-    if ($pid == 0) {
-        close $from_tool;
-        open(STDIN, '<', '/dev/null');
-        open(STDOUT, '>&', $to_hook);
-        open(STDERR, '>', '/dev/null');
-        $SIG{PIPE} = 'DEFAULT'; # binkd ignores it; a tool whose reader has gone may end by it
-        { no warnings 'exec'; exec { $tool } $tool, @arguments; }
-        syswrite STDOUT, "cannot run $tool: $!\n";
-        POSIX::_exit(127); # unlike exit, runs none of binkd's exit handlers
-    }
+    quellnet_exec($tool, $from_tool, $to_hook, @arguments) if $pid == 0;
     close $to_hook;
     my $deadline = Time::HiRes::time() + $tool_seconds;
-    my $output = '';
-    my $wanted = '';
-    vec($wanted, fileno $from_tool, 1) = 1;
-    while (length $output < $output_limit) {
-        my $left = $deadline - Time::HiRes::time();
-        last if $left <= 0;
-        my $ready = select(my $readable = $wanted, undef, undef, $left);
-        last if $ready < 0 && !$!{EINTR};
-        next unless $ready > 0;
-        my $got = sysread($from_tool, $output, $output_limit - length $output, length $output);
-        last if defined $got && $got == 0 || !defined $got && !$!{EINTR};
-    }
+    my $output = quellnet_read($from_tool, $deadline);
     close $from_tool; # a tool still writing gets EPIPE or SIGPIPE now
     my ($ended, $status) = quellnet_reap($pid, $deadline);
     return ($status, $output, defined $status ? '' : 'cannot wait for it', 0) if $ended;
@@ -222,145 +546,65 @@ sub quellnet_run {
     return (undef, $output, '', 1);
 }
 
+# In the child: standard output to the hook, every other descriptor of binkd's (its sockets,
+# its log) closed, then the tool. Never returns.
+sub quellnet_exec {
+    my ($tool, $from_tool, $to_hook, @arguments) = @_;
+    close $from_tool;
+    open STDIN, '<', '/dev/null';
+    open STDOUT, '>&', $to_hook;
+    open STDERR, '>', '/dev/null';
+    quellnet_close_descriptors();
+    local $SIG{PIPE} = 'DEFAULT'; # binkd ignores it; a tool whose reader has gone may end by it
+    exec { $tool } $tool, @arguments or syswrite STDOUT, "cannot run $tool: $!\n";
+    POSIX::_exit(127); # unlike exit, runs none of binkd's exit handlers
+    return;
+}
+
+sub quellnet_close_descriptors {
+    my @open;
+    if (opendir my $fds, '/proc/self/fd') {
+        @open = grep { /\A\d+\z/ && $_ > 2 } readdir $fds;
+        closedir $fds;
+    } else {
+        my $max = POSIX::sysconf(POSIX::_SC_OPEN_MAX()) || 1024;
+        @open = (3 .. ($max > 65536 ? 65536 : $max));
+    }
+    POSIX::close($_) for @open;
+    return;
+}
+
+# Reads the tool's output until it ends, the deadline passes or $output_limit bytes came.
+sub quellnet_read {
+    my ($from_tool, $deadline) = @_;
+    my $output = '';
+    my $wanted = '';
+    vec($wanted, fileno $from_tool, 1) = 1;
+    while (length $output < $output_limit) {
+        my $left = $deadline - Time::HiRes::time();
+        last if $left <= 0;
+        my $ready = select my $readable = $wanted, undef, undef, $left;
+        last if $ready < 0 && !$!{EINTR};
+        next unless $ready > 0;
+        my $got = sysread $from_tool, $output, $output_limit - length $output, length $output;
+        last if defined $got && $got == 0;
+        last if !defined $got && !$!{EINTR};
+    }
+    return $output;
+}
+
 # Waits for the process until the deadline. Returns whether it ended, and its wait status (undef
 # when it can't be had: another wait took it).
 sub quellnet_reap {
     my ($pid, $deadline) = @_;
     while (1) {
-        my $done = waitpid($pid, WNOHANG);
+        my $done = waitpid $pid, WNOHANG;
         return (1, $?) if $done == $pid;
         return (1, undef) if $done < 0;
         return (0, undef) if Time::HiRes::time() >= $deadline;
         Time::HiRes::sleep(0.02);
     }
+    return (0, undef);
 }
-
-# Runs the tool for one address and logs its report line and status. Returns the flag's path
-# when the tool raised it, else undef.
-sub quellnet_raise {
-    my ($binkd_address) = @_;
-    my $flags = quellnet_flags();
-    my $tool = quellnet_setting('quellnet_tool', 'quellnet');
-    my @masks = split ' ', quellnet_setting('quellnet_masks', 'all');
-    my $address = quellnet_address($binkd_address);
-    my $flag = quellnet_flag_path($flags, $address);
-    quellnet_make_directory($flag) if defined $flag;
-
-    my ($status, $output, $trouble, $stopped) =
-        quellnet_run($tool, $address, '1', $flags, @masks);
-    if ($stopped) {
-        main::Log(1, "quellnet: $tool took more than $tool_seconds s for $address and was"
-            . ' stopped; the call goes on');
-        return;
-    }
-    my $cut = length $output >= $output_limit ? " (output cut at $output_limit bytes)" : '';
-    my $report = join ' ', grep { $_ ne '' } split /[\r\n]+/, $output;
-    $report =~ tr/\x00-\x1f\x7f/ /;
-    $report = substr($report, 0, $report_limit) . '...' if length $report > $report_limit;
-    $report = $trouble if $report eq '';
-    $report = 'no report line' if $report eq '';
-    if (defined $status && $status == 0) {
-        main::Log(1, "quellnet: $report$cut (status 0)");
-        return $flag;
-    } elsif (defined $status && $status == 1 << 8) {
-        main::Log(2, "quellnet: $address is not selected by the masks (status 1)");
-    } else {
-        my $why = !defined $status ? 'no status'
-            : $status & 127 ? 'ended by signal ' . ($status & 127) : 'status ' . ($status >> 8);
-        main::Log(1, "quellnet: $address not held: $report$cut ($why); the call goes on");
-    }
-    return;
-}
-
-# The node binkd is about to call: the call is skipped while its hold flag is younger than an
-# hour. The first skip by a flag is logged at level 1, later ones by the same flag at level 6.
-sub quellnet_on_call {
-    ($called, $failure_held, $failure_flag) = ($addr, 0, undef);
-    return 1 unless defined $addr;
-    my $flag = quellnet_flag_path(quellnet_flags(), quellnet_address($addr));
-    return 1 unless defined $flag;
-    my @status = stat $flag;
-    return 1 unless @status; # no flag, or one that can't be checked: no hold
-    my ($time, $now) = ($status[9], time);
-    if ($time > $now + $ahead_seconds) {
-        main::Log(1, "quellnet: $addr not held: its flag $flag is dated ahead of the clock ("
-            . strftime('%d/%m/%Y %H:%M:%S', localtime $time) . '), so it holds nothing')
-            if quellnet_first_time("ahead $time $flag", $time);
-        return 1;
-    }
-    my $until = $time + $hold_seconds;
-    return 1 if $now >= $until;
-    my $level = quellnet_first_time("held $time $flag", $until) ? 1 : 6;
-    main::Log($level, "quellnet: $addr is held until "
-        . strftime('%d/%m %H:%M:%S', localtime $until) . " by $flag");
-    return 0;
-}
-
-# A call of ours failed: its node is held, once per call. The flag is noted, as binkd may go on to
-# another host of the node and have a session there after all.
-sub quellnet_hold_failed_call {
-    return if $failure_held || !defined $called || !quellnet_raises_on('failed');
-    $failure_held = 1;
-    my $flag = quellnet_raise($called);
-    my @status = defined $flag ? Time::HiRes::lstat($flag) : ();
-    $failure_flag = @status ? [$flag, @status[0, 1, 9]] : undef;
-}
-
-# The call had a session after all (a later host of the node answered): the hold its failure
-# raised is lifted, if the flag is still the one it made and no later raise renewed it.
-sub quellnet_lift_failed_call {
-    return unless defined $failure_flag;
-    my ($flag, $device, $inode, $time) = @$failure_flag;
-    $failure_flag = undef;
-    my @status = Time::HiRes::lstat($flag);
-    return unless @status && $status[0] == $device && $status[1] == $inode && $status[9] == $time;
-    main::Log(1, "quellnet: $called answered after all: its hold $flag is lifted")
-        if unlink $flag;
-}
-
-# A call that could not connect shows here; one that connected and broke off in after_session.
-sub quellnet_on_error {
-    if (defined $where && defined $BAD_CALL && $where == $BAD_CALL) {
-        $called = $addr if defined $addr;
-        quellnet_hold_failed_call();
-    }
-    return 1;
-}
-
-# After a session: a call of ours that failed holds the node called; with quellnet_when session,
-# each address of the remote whose password binkd checked in this session is held, and no other.
-sub quellnet_after_session {
-    if ($call && !$rc) {
-        $called = $addr if !defined $called && defined $addr;
-        quellnet_hold_failed_call();
-    } elsif ($call) {
-        quellnet_lift_failed_call();
-    }
-    my @holds;
-    if (quellnet_raises_on('session')) {
-        my (@proven, @unproven);
-        for my $address (@he) {
-            my $entry = $node{$address};
-            my $password = ref $entry eq 'HASH' ? $entry->{pwd} : undef;
-            if ($secure && defined $password && $password ne '-') {
-                push @proven, $address;
-            } else {
-                push @unproven, $address;
-            }
-        }
-        main::Log(2, "quellnet: no hold for @unproven: no password of theirs was checked in this"
-            . ' session') if @unproven;
-        push @holds, @proven;
-    }
-    my %seen;
-    quellnet_raise($_) for grep { !$seen{quellnet_flag_name(quellnet_address($_))}++ } @holds;
-    return 1;
-}
-
-# Loaded as the perl-hooks file, these are binkd's hooks. Required from the top of a sysop's own
-# file, which Perl compiled whole before this runs, the sysop's hooks stay as they are.
-*main::on_call = \&quellnet_on_call unless defined &main::on_call;
-*main::on_error = \&quellnet_on_error unless defined &main::on_error;
-*main::after_session = \&quellnet_after_session unless defined &main::after_session;
 
 1;
