@@ -28,7 +28,8 @@ build_and_test() {
 }
 
 need_packages cmake ninja-build g++ libc6-dev libgtest-dev zlib1g-dev util-linux \
-    mandoc man-db groff-base dpkg-dev clang-format lintian perl python3 zip unzip binkd
+    mandoc man-db groff-base dpkg-dev clang-format lintian perl python3 zip unzip binkd \
+    libperl-critic-perl shellcheck
 clang-format --dry-run --Werror src/*/*.cpp src/*/*.h fuzz/*.cpp fuzz/*.h
 build_and_test linux
 

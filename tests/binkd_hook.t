@@ -1,0 +1,156 @@
+# The binkd hook file's rules, outside binkd: names, paths, hold files, which failures hold, claims.
+package main;
+
+use strict;
+use warnings;
+use File::Temp qw(tempdir);
+use FindBin ();
+use Test::More;
+
+our %domain;
+sub Log { return 1; } # binkd's, for the hooks that log
+my $hook = "$FindBin::Bin/../contrib/binkd/quellnet.pl";
+require $hook;
+
+# binkd's addresses in the tool's form, and the flag's name from the cut address.
+my @addresses = ( # binkd's | the tool's | flag name
+    ['2:5020/2@fidonet', '2:5020/2.0', '00321c45'],
+    ['2:5020/2.1@fidonet', '2:5020/2.1', undef],
+    ['2:5020/123', '2:5020/123.0', 'c9e96c03'],
+    ['2:5020/123.0@fidonet', '2:5020/123.0', 'c9e96c03'],
+    ['2:5020/10.0', '2:5020/10.0', '0b42e46c'],
+);
+for (@addresses) {
+    my ($binkd, $tool, $name) = @{$_};
+    is(quellnet_address($binkd), $tool, "$binkd in the tool's form");
+    is(quellnet_flag_name($tool), $name, "flag name of $tool") if defined $name;
+}
+is(quellnet_flag_name('2:5020/123.05'), quellnet_flag_name('2:5020/123.0'),
+    'cut at the first .0, as the tool cuts');
+isnt(quellnet_flag_name('2:5020/2.1'), quellnet_flag_name('2:5020/2.0'), 'a point has its own');
+
+# The quellnet_flags forms taken, and the flag path of each; every other form holds nothing.
+my @forms = ( # text | flag path of 2:5020/123.0, or undef for a form not taken
+    ['/var/spool/ftn/quellnet', '/var/spool/ftn/quellnet/c9e96c03.hat'],
+    ['/var/spool/ftn/quellnet/', '/var/spool/ftn/quellnet/c9e96c03.hat'],
+    ['/var/spool/flags/.HLD', '/var/spool/flags/c9e96c03.hld'],
+    ['/home/ftn/.quellnet', '/home/ftn/c9e96c03.quellnet'],
+    ['/home/ftn/.quellnet/', '/home/ftn/.quellnet/c9e96c03.hat'],
+    ['/srv/with blank/flags', '/srv/with blank/flags/c9e96c03.hat'],
+    ['/srv/x.y/flags.d', '/srv/x.y/flags.d/c9e96c03.hat'],
+    ['/srv/flags/x.hld', '/srv/flags/x.hld/c9e96c03.hat'],
+    ['/srv/flags/.a.b', '/srv/flags/.a.b/c9e96c03.hat'],
+    ['/srv/flags/a..b', '/srv/flags/a..b/c9e96c03.hat'],
+    ['/srv/flags/a.', '/srv/flags/a./c9e96c03.hat'],
+    ['flags', undef],
+    ['./flags', undef],
+    ['', undef],
+    ['/', undef],
+    ['/.HLD', undef],
+    ['/srv//flags', undef],
+    ['/srv/./flags', undef],
+    ['/srv/../flags', undef],
+    ['/srv/flags/.', undef],
+    ['/srv/flags/..', undef],
+    ['/srv/flags/...', undef],  # the tool reads these as a name and an extension
+    ['/srv/flags/..a', undef],
+    ['/srv/..a/flags', undef],
+    ['/srv/flags//', undef],
+    ['C:\\FLAGS', undef],
+    ['/' . ('d' x 253), undef], # 254 characters: a path too long for the tool
+    ['/' . ('d' x 254), undef], # more than the tool takes
+);
+for (@forms) {
+    my ($text, $path) = @{$_};
+    is(quellnet_flag_path($text, '2:5020/123.0'), $path, "flags text [$text]");
+}
+
+# binkd's hold files in a Binkley-style outbound whose default zone is 2.
+my @holds = ( # address | hold file
+    ['2:5020/2@fidonet', '/o/out/139c0002.hld'],
+    ['2:5020/2', '/o/out/139c0002.hld'],
+    ['2:5020/2.0@fidonet', '/o/out/139c0002.hld'],
+    ['2:5020/2.1@fidonet', '/o/out/139c0002.pnt/00000001.hld'],
+    ['2:5020/2.300', '/o/out/139c0002.pnt/0000012c.hld'],
+    ['1:2/3@fidonet', '/o/out.001/00020003.hld'],
+    ['21:1/100.5@fsxnet', '/o/out.015/00010064.pnt/00000005.hld'],
+    ['2:65535/65535', '/o/out/ffffffff.hld'],
+    ['not an address', undef],
+);
+for (@holds) {
+    my ($address, $file) = @{$_};
+    is(quellnet_hold_file('/o/out/', 2, $address), $file, "hold file of $address");
+}
+
+# Which failures binkd reports hold the node called: only the remote's own, or its way's.
+my @failures = ( # where | binkd's text | holds | cause shown
+    [1, 'Connection refused', 1],
+    [1, 'No route to host', 1],
+    [5, 'timeout', 1],
+    [4, 'connection closed by foreign host', 1],
+    [4, 'recv: Connection reset by peer', 1],
+    [4, 'write error: No space left on device', 0, qr/on our side/],
+    [3, 'got M_BSY: Secure AKA 2:5020/1@fidonet busy', 0, qr/busy, which anyone can cause/],
+    [3, 'got M_BSY: Too many servers', 0, qr/busy/],
+    [6, 'Remote has no needed AKA', 0, qr/refused our address/],
+    [7, 'Bad password', 0, qr/refused our password/],
+    [2, 'got M_ERR: Unknown error', 0, qr/sent an error/],
+    [undef, '', 0, qr/named no failure/],
+);
+for (@failures) {
+    my ($where, $text, $holds, $shown) = @{$_};
+    my ($held, $cause) = quellnet_failure_holds($where, $text);
+    my $case = 'failure ' . (defined $where ? $where : 'none') . " ($text)";
+    is($held, $holds, "$case: " . ($holds ? 'holds' : 'no hold'));
+    like($cause, $shown, "$case: the cause names it") if defined $shown;
+    like($cause, qr/\Q$text\E/, "$case: the cause quotes binkd") if defined $shown && $text ne '';
+}
+
+# A raise claims the flag only when no live hold was there before it.
+my $now = 1_797_940_000;
+my @claims = ( # mtime before the raise | claims
+    [undef, 1], [$now - 3600, 1], [$now - 7200, 1], [$now - 3599, 0], [$now, 0],
+    [$now + 60, 0], [$now + 61, 1],
+);
+for (@claims) {
+    my ($before, $claims) = @{$_};
+    is(quellnet_claims($before, $now), $claims,
+        'claim with a flag ' . (defined $before ? $now - $before . ' s old' : 'missing'));
+}
+is(quellnet_hold_end($now), $now + 3600, 'a hold ends an hour after its flag');
+
+# binkd's hold file is written with the end time, never shortened, in a point's own directory.
+my $spool = tempdir(CLEANUP => 1);
+mkdir "$spool/out" or die;
+%domain = (fidonet => {path => $spool, dir => 'out', defzone => 2});
+my ($file, $why) = quellnet_keep_hold('2:5020/2@fidonet', $now + 10);
+is($file, "$spool/out/139c0002.hld", 'hold file in the domain outbound');
+is($why, undef, 'written');
+is(quellnet_hold_time($file), $now + 10, 'holds the end time');
+is(-s $file, 10, 'decimal, no newline');
+quellnet_keep_hold('2:5020/2@fidonet', $now + 5);
+is(quellnet_hold_time($file), $now + 10, 'a later end time stays');
+quellnet_keep_hold('2:5020/2@fidonet', $now + 20);
+is(quellnet_hold_time($file), $now + 20, 'an earlier one is moved on');
+($file, $why) = quellnet_keep_hold('2:5020/2.1@fidonet', $now);
+is($file, "$spool/out/139c0002.pnt/00000001.hld", "a point's, its directory made");
+ok(-f $file, 'the point hold file exists');
+(undef, $why) = quellnet_keep_hold('2:5020/2@othernet', $now);
+like($why, qr/no outbound of domain othernet/, 'an unknown domain is said');
+opendir my $dir, "$spool/out" or die;
+is_deeply([sort grep { !/\A\./ } readdir $dir], ['139c0002.hld', '139c0002.pnt'],
+    'no temporary file left');
+closedir $dir;
+
+# The flag directory: only one that others than binkd's user and group can't write holds.
+my @modes = ([oct 750, 'ok'], [oct 700, 'ok'], [oct 770, 'group'], [oct 777, 'unsafe'],
+    [oct 1777, 'unsafe'], [oct 755, 'ok']);
+for (@modes) {
+    my ($mode, $state) = @{$_};
+    chmod $mode, $spool or die;
+    is((quellnet_directory_state($spool))[0], $state, sprintf('flag directory mode %04o', $mode));
+}
+is((quellnet_directory_state("$spool/none"))[0], 'missing', 'a missing flag directory');
+
+done_testing();
+1;
