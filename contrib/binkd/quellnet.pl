@@ -29,7 +29,8 @@ F</usr/share/doc/quellnet/README.binkd>.
 =item quellnet_flags
 
 The flag directory: an absolute path, optionally with a trailing C</>, or such a path followed by
-C</.EXT> to name the flags' extension (default C<.hat>). Default F</var/spool/ftn/quellnet>, made
+C</.EXT> to name the flags' extension (default C<.hat>). No component of the path may be empty,
+C<.>, or begin with C<..>. Default F</var/spool/ftn/quellnet>, made
 (mode 0750) when missing. Any other form is logged when binkd starts, and nothing is held. A
 directory that others than binkd's user can write is logged as unsafe and holds nothing; a
 group-writable one is logged as a warning.
@@ -367,7 +368,7 @@ sub quellnet_flags_form {
         $directory =~ s{/\z}{};
     }
     return () unless $directory =~ m{\A(?:/[^/]+)+\z}s;
-    return () if grep { $_ eq '.' || $_ eq '..' } split m{/}, $directory;
+    return () if grep { /\A\.(?:\.|\z)/ } split m{/}, $directory; # ".", "..", "..x"
     return ($directory, $extension);
 }
 
