@@ -3,6 +3,17 @@
 # date and items, so the history is kept once.
 # Usage: debian-changelog.pl CHANGELOG.md VERSION MAINTAINER
 # Fails when the newest entry is not VERSION: a release without its changelog entry.
+
+=head1 NAME
+
+debian-changelog.pl - the Debian changelog of the package, from CHANGELOG.md's newest entry
+
+=head1 SYNOPSIS
+
+    perl scripts/debian-changelog.pl CHANGELOG.md VERSION MAINTAINER | gzip -9n >changelog.gz
+
+=cut
+
 use strict;
 use warnings;
 use POSIX qw(strftime);
@@ -12,10 +23,12 @@ use Time::Local qw(timegm);
 my ($file, $version, $maintainer) = @ARGV;
 die "usage: debian-changelog.pl CHANGELOG.md VERSION MAINTAINER\n" unless defined $maintainer;
 open my $in, '<', $file or die "$file: $!\n";
+my @lines = <$in>;
+close $in;
 
 my ($release, $time, $section, @items);
 my $in_item = 0;
-while (my $line = <$in>) {
+for my $line (@lines) {
     chomp $line;
     if ($line =~ /^## \[([^\]]+)\] - (\d{4})-(\d\d)-(\d\d)$/) {
         last if defined $release; # the entry before it ends here
@@ -33,7 +46,6 @@ while (my $line = <$in>) {
         $in_item = 0;
     }
 }
-close $in;
 die "$file: the newest entry is not $version\n" unless defined $release && $release eq $version;
 
 $columns = 80;
