@@ -1,6 +1,8 @@
 # A sysop's own binkd hooks file that uses the QUELLNET hook file beside hooks of its own: it
 # requires ours at its top (the path is the perl-var sysop_quellnet), logs a line of its own in
 # on_call and on_error and calls ours; it defines no after_session, so that one is ours.
+package main;
+
 use strict;
 use warnings;
 
