@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Installs the Debian packages a script needs when they are missing (as root, with apt-get).
 # Usage, from another script: . scripts/deps.sh; need_architectures ARCH...; need_packages PACKAGE...
 # apt and dpkg wait for a lock that another install (unattended upgrades after boot, another of

@@ -18,7 +18,7 @@ for entry in expand_match:256 path:4096 command_line:40000 driver:8192; do
     target=${entry%%:*}
     corpus=build/fuzz/corpus/$target # grows here; the committed seeds stay as they are
     mkdir -p "$corpus"
-    if build/fuzz/fuzz/${target}_fuzz -max_total_time="$seconds" -max_len="${entry#*:}" \
+    if "build/fuzz/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len="${entry#*:}" \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="build/fuzz/findings/$target-" "$corpus" "fuzz/corpus/$target" \
         >"build/fuzz/$target.log" 2>&1; then

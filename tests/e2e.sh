@@ -3,6 +3,7 @@
 # Usage: e2e.sh PATH-TO-QUELLNET [EMULATOR...]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
 . "$here/lib.sh"
 
 use_tool "$@"
@@ -73,8 +74,8 @@ check_line "directory of the flag's name" 77 "QUELLNET: Can't create flag for 2:
 # line; the flag is named after the address as given, and 8-bit bytes stay.
 crc_name() { perl -MCompress::Zlib -e 'printf "%08x", ~crc32($ARGV[0]) & 0xFFFFFFFF' "$1"; }
 while IFS='|' read -r case raw shown; do
-    address=$(printf "$raw")
-    shown=$(printf "$shown")
+    # shellcheck disable=SC2059 # the table writes its control bytes as printf escapes
+    address=$(printf "$raw") shown=$(printf "$shown")
     rm -f flags/*
     run "$address" 1 flags all
     check_line "$case in the address" 0 "QUELLNET: trafic for $shown hold (HAT) for one hour."

@@ -4,7 +4,9 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 eol=$'\r'
+# shellcheck source=lib.sh
 . "$here/lib.sh"
+# shellcheck source=examples.sh
 . "$here/examples.sh"
 
 use_tool "$@"
@@ -30,7 +32,7 @@ mkdir -p flags "my flags" "blank " x.hld sub
 flag_rows=(
     "$(win "$work/flags")|flags/c9e96c03.hat|HAT"
     "$(win "$work/flags")\\|flags/c9e96c03.hat|HAT"
-    "$(win "$work/flags" | tr a-z A-Z)|flags/c9e96c03.hat|HAT"
+    "$(win "$work/flags" | tr '[:lower:]' '[:upper:]')|flags/c9e96c03.hat|HAT"
     "z:${work//\//\/}/flags|flags/c9e96c03.hat|HAT"
     "  $(win "$work/flags")|flags/c9e96c03.hat|HAT"
     "$(win "$work/flags")\\.HLD|flags/c9e96c03.hld|HLD"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the end-to-end tests: run the tool, keep its status and output, count the checks.
 passed=0
 eol=${eol-}
@@ -41,8 +42,9 @@ enter_work_dir() {
 # make_packages BUILD-DIR: the build's release artifacts into $work/out, or fails the run; their
 # time is package_time.
 package_time=${SOURCE_DATE_EPOCH:-1797897600}
+lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 make_packages() {
-    SOURCE_DATE_EPOCH=$package_time bash "$here/../scripts/make-packages.sh" "$1" "$work/out" >"$work/package.log" 2>&1 ||
+    SOURCE_DATE_EPOCH=$package_time bash "$lib_dir/../scripts/make-packages.sh" "$1" "$work/out" >"$work/package.log" 2>&1 ||
         { cat "$work/package.log"; fail "make-packages.sh"; finish; exit 1; }
 }
 

@@ -4,9 +4,11 @@
 # Usage: package_windows.sh BUILD-DIR WINE-RUNNER
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
 . "$here/lib.sh"
 build=$(cd "$1" && pwd)
 runner=$(absolute "$2")
+# shellcheck source=../cmake/package.env.in
 . "$build/package.env"
 enter_work_dir
 make_packages "$build"

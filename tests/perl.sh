@@ -3,6 +3,7 @@
 # Usage: perl.sh
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
 . "$here/lib.sh"
 cd "$here/.." || exit 1
 if ! command -v perlcritic >/dev/null || ! command -v prove >/dev/null; then

@@ -4,6 +4,7 @@
 # Usage: smoke.sh PATH-TO-QUELLNET [EMULATOR...]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
 . "$here/lib.sh"
 
 use_tool "$@"
@@ -27,5 +28,5 @@ check_line "extension from the flag directory" 0 "QUELLNET: trafic for 2:5020/10
 expect "flag with that extension" test -f flags/0b42e46c.hld
 run 2:5020/999.0 1 flags all '!2:5020/999'
 check "excluded address" 1 ""
-expect "only the two flags" test "$(ls flags | tr '\n' ' ')" = "0b42e46c.hld c9e96c03.hat "
+expect "only the two flags" test "$(cd flags && printf '%s ' *)" = "0b42e46c.hld c9e96c03.hat "
 finish
