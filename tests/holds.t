@@ -1,0 +1,277 @@
+# quellnet-holds' own rules outside binkd: binkd's configuration words and addresses, hold times.
+package main;
+
+use strict;
+use warnings;
+use Cwd qw(getcwd);
+use File::Temp qw(tempdir);
+use FindBin ();
+use POSIX qw(tzset);
+use Test::More;
+
+my $command = "$FindBin::Bin/../contrib/binkd/quellnet-holds";
+require $command;
+
+my $work = tempdir(CLEANUP => 1);
+
+# write_file PATH, TEXT
+sub write_file {
+    my ($path, $text) = @_;
+    open my $out, '>', $path or die "$path: $!";
+    print {$out} $text;
+    close $out or die "$path: $!";
+    return $path;
+}
+
+# The words of a line as binkd 1.1a-115 took them (seen in the values it gave perl-var).
+my @lines = ( # line | words
+    ['node 2:5020/2 127.0.0.1:24554 -', ['node', '2:5020/2', '127.0.0.1:24554', '-']],
+    ["\tNODE\t2:5020/2  - \n", ['NODE', '2:5020/2', '-']],
+    ['perl-var v "/srv/with blank/flags" # a comment', ['perl-var', 'v', '/srv/with blank/flags']],
+    ['perl-var v "a \"b\" \\\\c"', ['perl-var', 'v', 'a "b" \\c']],
+    ['perl-var v y#z', ['perl-var', 'v', 'y#z']],
+    ['perl-var v "a b"#c', ['perl-var', 'v', 'a b#c']],
+    ['perl-var v a"b c"d', ['perl-var', 'v', 'ab cd']],
+    ['perl-var v a #c d', ['perl-var', 'v', 'a']],
+    ['# a comment', []],
+    ['', []],
+    [" \t\r\n", []],
+    ['v a\tb', ['v', "a\tb"]],
+    ['v <\a\b\f\v\e>', ['v', "<\a\b\fve>"]],
+    ['v a\qb', ['v', 'aqb']],
+    ['v a\ b', ['v', 'a b']],
+    ['v a\#b', ['v', 'a#b']],
+    ['v \x41-', ['v', 'A-']],
+    ['v \x41b', ['v', "\x1b"]],
+    ['v \101', ['v', 'A']],
+    ['v \1012', ['v', "\n"]],
+    ['v \8', ['v', "\b"]],
+    ['v a\0b', ['v', 'a']],
+    ['v \x-', ['v', '']],
+    ['v ""', ['v', '']],
+    ["v \"open quote\n", ['v', 'open quote']],
+    ["v a\\\n", ['v', "a\n"]],
+    ["v a\r\n", ['v', 'a']],
+    ["v \"a\r\"\r\n", ['v', 'a', '']],
+    ["v b\f\n", ['v', "b\f"]],
+);
+for (@lines) {
+    my ($line, $words) = @{$_};
+    is_deeply([holds_words($line)], $words, 'words of ' . quotemeta $line);
+}
+
+# Addresses of node lines completed as binkd completed them (binkd -d of the same lines).
+my $zones = write_file("$work/zones.cfg", <<'END');
+domain fidonet /srv/ftn/outb 2
+domain othernet "/srv/ftn/other out/" 5
+domain third /srv/ftn/third 7
+domain fido alias-for fidonet
+address 2:5020/1@fidonet 6:1/1@othernet
+END
+my $setup = holds_read_config($zones);
+my @completed = ( # address in the configuration | as binkd has it
+    ['6:2/3', '6:2/3@othernet'],
+    ['5:2/3', '5:2/3@othernet'],
+    ['7:2/3', '7:2/3@third'],
+    ['8:2/3', '8:2/3@fidonet'],
+    ['1:2/3', '1:2/3@fidonet'],
+    ['2/3', '2:2/3@fidonet'],
+    ['3', '2:5020/3@fidonet'],
+    ['2:5020/2.0', '2:5020/2@fidonet'],
+    ['2:5020/2.1', '2:5020/2.1@fidonet'],
+    ['2:5020/6@FidoNet', '2:5020/6@fidonet'],
+    ['2:5020/8@fido', '2:5020/8@fidonet'],
+    ['2:5020/9@elsewhere', '2:5020/9@elsewhere'],
+    ['3:1/1.5@othernet', '3:1/1.5@othernet'],
+);
+for (@completed) {
+    my ($text, $binkd) = @{$_};
+    my ($address, $why) = holds_complete_address($setup, $text);
+    is(defined $address ? holds_binkd_address($address) : $why, $binkd, "$text completed");
+}
+for my $text ('2:5020', '2:/3', 'abc', '2:5020/2@', '2:5020/2.1.1', '2:5020/x', '') {
+    my ($address, $why) = holds_complete_address($setup, $text);
+    is($why, "$text is not an address", "'$text' is refused");
+}
+is((holds_complete_address({domains => {}, domain_list => [], addresses => []}, '5020/2'))[1],
+    '5020/2 lacks a zone or net, and no address line comes before it', 'nothing to complete from');
+is_deeply([map { $_->{outbound} } grep { defined $_->{outbound} } @{$setup->{domain_list}}],
+    ['/srv/ftn/outb', '/srv/ftn/other out', '/srv/ftn/third'], 'outbounds, trailing / dropped');
+
+# A domain whose default zone is the node's comes before our own address in the zone.
+my $first = holds_read_config(write_file("$work/defzone.cfg", <<'END'));
+domain fidonet /srv/outb 2
+domain othernet /srv/other 5
+domain third /srv/third 6
+address 2:5020/1 6:1/1@othernet
+node 6:2/3 -
+END
+is(holds_binkd_address($first->{nodes}[0]), '6:2/3@third', 'by default zone first');
+is(holds_binkd_address($first->{addresses}[0]), '2:5020/1@fidonet', 'our address completed');
+
+# Includes: a relative name from the current directory, as binkd opens it; loops and errors.
+mkdir "$work/sub" or die;
+write_file("$work/main.cfg", <<'END');
+Domain fidonet /srv/outb 2
+address 2:5020/1@fidonet
+node 2:5020/2 127.0.0.1 -
+perl-var quellnet_flags /first
+INCLUDE sub/nodes.inc
+perl-var quellnet_masks all
+END
+write_file("$work/sub/nodes.inc", <<'END');
+node 2:5020/3@fidonet 127.0.0.1 secret
+node 2:5020/2@FIDONET 127.0.0.1 -
+perl-var quellnet_flags "/srv/with blank/flags"
+END
+my $cwd = getcwd();
+chdir $work or die;
+my $read = holds_read_config('main.cfg');
+is_deeply([map { holds_binkd_address($_) } @{$read->{nodes}}],
+    ['2:5020/2@fidonet', '2:5020/3@fidonet'], 'node lines of both files, each node once');
+is($read->{flags}, '/srv/with blank/flags', 'the last perl-var quellnet_flags');
+is(holds_flags_text($read), '/srv/with blank/flags', 'the flag directory of the set-up');
+is(holds_flags_text({}), '/var/spool/ftn/quellnet', 'the hook default without the line');
+chdir "$work/sub" or die;
+ok(!defined eval { holds_read_config('../main.cfg') }, 'include is read from the current directory');
+is($@, "cannot read sub/nodes.inc: No such file or directory\n", 'the missing include named');
+chdir $cwd or die;
+
+write_file("$work/loop.cfg", "domain fidonet /srv/outb 2\ninclude $work/loop.inc\n");
+write_file("$work/loop.inc", "\n# back\ninclude $work/loop.cfg\n");
+ok(!defined eval { holds_read_config("$work/loop.cfg") }, 'an include loop is refused');
+is($@, "$work/loop.inc: line 3: $work/loop.cfg includes itself, through the include lines of"
+    . " $work/loop.cfg $work/loop.inc\n", 'the loop named');
+write_file("$work/twice.cfg", "domain fidonet /srv/outb 2\naddress 2:5020/1\n"
+    . "include $work/twice.inc\ninclude $work/twice.inc\n");
+write_file("$work/twice.inc", "node 2:5020/2\n");
+is(scalar @{holds_read_config("$work/twice.cfg")->{nodes}}, 1, 'a file included twice is no loop');
+
+my @wrong = ( # configuration | error
+    ["domain fidonet /srv/outb\n", 'line 1: a domain line is domain NAME OUTBOUND ZONE or domain'
+        . ' NAME alias-for OTHER'],
+    ["domain fidonet /srv/outb two\n", 'line 1: a domain line is domain NAME OUTBOUND ZONE or'
+        . ' domain NAME alias-for OTHER'],
+    ["domain fido alias-for fidonet\n", 'line 1: domain fido is an alias for fidonet, which no'
+        . ' domain line before it defines'],
+    ["domain fidonet /a 2\ndomain FidoNet /b 2\n", 'line 2: domain FidoNet is defined twice'],
+    ["domain fidonet /a 2\naddress 2:5020/1\nnode 2:5020/x -\n",
+        'line 3: 2:5020/x is not an address'],
+    ["domain fidonet /a 2\nnode\n", 'line 2: node names no address'],
+    ["node 2:5020/2\n", 'line 1: 2:5020/2 has no domain, and no domain line comes before it'],
+    ["domain fidonet /a 2\ninclude\n", 'line 2: include names no file'],
+);
+for (@wrong) {
+    my ($text, $error) = @{$_};
+    my $file = write_file("$work/wrong.cfg", $text);
+    ok(!defined eval { holds_read_config($file) }, "refused: $error");
+    is($@, "$file: $error\n", "said: $error");
+}
+ok(!defined eval { holds_read_config("$work/none.cfg") }, 'a missing file is refused');
+is($@, "cannot read $work/none.cfg: No such file or directory\n", 'the missing file named');
+
+# Addresses on the command line: binkd's form, aliases and any case, or the tool's form.
+my $two = holds_read_config(write_file("$work/two.cfg", <<'END'));
+domain fidonet /srv/outb 2
+domain fido alias-for fidonet
+domain othernet /srv/other 2
+address 2:5020/1@fidonet
+node 2:5020/2@fidonet -
+node 2:5020/2@othernet -
+node 2:5020/2.1@fidonet -
+END
+my @named = ( # address given | nodes named
+    ['2:5020/2@fidonet', ['2:5020/2@fidonet']],
+    ['2:5020/2@FIDO', ['2:5020/2@fidonet']],
+    ['2:5020/2.0@othernet', ['2:5020/2@othernet']],
+    ['2:5020/2.0', ['2:5020/2@fidonet', '2:5020/2@othernet']],
+    ['2:5020/2', ['2:5020/2@fidonet', '2:5020/2@othernet']],
+    ['2:5020/2.1', ['2:5020/2.1@fidonet']],
+    ['2:5020/2.1@othernet', []],
+    ['2:5020/3', []],
+);
+for (@named) {
+    my ($text, $nodes) = @{$_};
+    is_deeply([map { holds_binkd_address($_) } holds_nodes_named($two, $text)], $nodes,
+        "$text names its nodes");
+}
+for my $text ('5020/2', '2', 'junk', '2:5020/2@') {
+    is_deeply([holds_nodes_named($two, $text)],
+        [undef, "$text is not an address such as 2:5020/2\@fidonet or 2:5020/2.0"], "$text refused");
+}
+is(holds_hold_file($two, {zone => 2, net => 5020, node => 2, point => 1, domain => 'fido'}),
+    '/srv/outb/139c0002.pnt/00000001.hld', 'the hold file through an alias');
+is(holds_hold_file($two, {zone => 2, net => 5020, node => 2, point => 0, domain => 'x'}), undef,
+    'no hold file in a domain without an outbound');
+
+# Lines, in local time: until the later end, by the files that hold.
+local $ENV{TZ} = 'UTC';
+tzset();
+my @held = ( # holds | line of 2:5020/2@fidonet
+    [[['F', 1797932733], ['H', 1797932700]], '2026-12-22 09:45:33 by F and H'],
+    [[['F', 1797932700], ['H', 1797932733]], '2026-12-22 09:45:33 by F and H'],
+    [[['F', undef], ['H', 1797932733]], '2026-12-22 09:45:33 by H'],
+    [[['F', 1797932733], [undef, undef]], '2026-12-22 09:45:33 by F'],
+    [[['F', undef], ['H', undef]], undef],
+);
+for (@held) {
+    my ($holds, $line) = @{$_};
+    is(holds_node_line('2:5020/2@fidonet', @{$holds}),
+        defined $line ? "2:5020/2\@fidonet held until $line" : undef,
+        'line ' . (defined $line ? $line : 'of none'));
+}
+is(holds_stranger_line(['/f/deadbeef.hat', 1797932733]),
+    '/f/deadbeef.hat held until 2026-12-22 09:45:33 (no node of the configuration)',
+    'a file of no node');
+is(holds_stranger_line(['/f/deadbeef.hat', undef]), undef, 'a file that holds nothing');
+
+# Flags, by the hook's rules: how old, dated how far ahead, what kind of file.
+my $now = time;
+my $flag = "$work/00321c45.hat";
+my @ages = ( # seconds before now (negative: ahead) | holds
+    [0, 1], [3599, 1], [3600, 0], [7200, 0], [-30, 1], [-60, 1], [-61, 0], [-86400, 0]);
+for (@ages) {
+    my ($age, $holds) = @{$_};
+    write_file($flag, '');
+    utime $now - $age, $now - $age, $flag or die;
+    is(holds_flag_until($flag, $now, 1), $holds ? $now - $age + 3600 : undef,
+        "a flag of $age s " . ($holds ? 'holds' : 'holds nothing'));
+}
+utime $now, $now, $flag or die;
+is(holds_flag_until($flag, $now, 0), undef, 'nothing holds in an unsafe directory');
+is(holds_flag_until(undef, $now, 1), undef, 'no flag path');
+link $flag, "$work/other" or die;
+is(holds_flag_until($flag, $now, 1), undef, 'a flag of two names holds nothing');
+unlink "$work/other" or die;
+symlink $flag, "$work/link.hat" or die;
+is(holds_flag_until("$work/link.hat", $now, 1), undef, 'a link holds nothing');
+mkdir "$work/dir.hat" or die;
+is(holds_flag_until("$work/dir.hat", $now, 1), undef, 'a directory holds nothing');
+is(holds_flag_until("$work/none.hat", $now, 1), undef, 'a missing flag holds nothing');
+
+# binkd's hold files: the time in them while it is ahead.
+my @times = ( # content | holds
+    [$now + 600, 1], [$now + 1, 1], [$now, 0], [$now - 600, 0], ['soon', 0], ['', 0]);
+for (@times) {
+    my ($content, $holds) = @{$_};
+    write_file("$work/139c0002.hld", $content);
+    is(holds_file_until("$work/139c0002.hld", $now), $holds ? $content : undef,
+        "a hold file of '$content'");
+}
+is(holds_file_until("$work/none.hld", $now), undef, 'no hold file');
+is(holds_file_until(undef, $now), undef, 'no hold file path');
+
+# The hold files of an outbound: its own, its points', other zones'; nothing else.
+my $spool = "$work/spool";
+mkdir $_ or die "$_: $!" for $spool, "$spool/outb", "$spool/outb/139c0002.pnt", "$spool/outb.001",
+    "$spool/outb.001/00020003.pnt", "$spool/outbx", "$spool/outb.abcd";
+write_file("$spool/$_", '1') for qw(outb/139c0002.hld outb/139C0004.HLD outb/139c0002.dlo
+    outb/notes.hld outb/139c0002.pnt/00000001.hld outb.001/00020003.hld
+    outb.001/00020003.pnt/0000000a.hld outbx/139c0002.hld outb.abcd/139c0002.hld);
+is_deeply([holds_outbound_files("$spool/outb")], [map { "$spool/$_" } qw(outb/139C0004.HLD
+    outb/139c0002.hld outb/139c0002.pnt/00000001.hld outb.001/00020003.hld
+    outb.001/00020003.pnt/0000000a.hld)], 'the hold files of an outbound');
+is_deeply([holds_outbound_files("$spool/missing")], [], 'an outbound not made yet');
+
+done_testing();
+1;
