@@ -4,6 +4,7 @@ include(GNUInstallDirs)
 
 string(TIMESTAMP QUELLNET_DATE "%Y-%m-%d" UTC) # honours SOURCE_DATE_EPOCH
 configure_file(${PROJECT_SOURCE_DIR}/docs/quellnet.1.in ${PROJECT_BINARY_DIR}/quellnet.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/docs/quellnet-holds.1.in ${PROJECT_BINARY_DIR}/quellnet-holds.1 @ONLY)
 
 set(QUELLNET_MAINTAINER "QUELLNET maintainers <maintainers@quellnet.org>"
     CACHE STRING "Maintainer of the Debian packages, name and address")
