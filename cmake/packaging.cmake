@@ -61,7 +61,10 @@ if(WIN32)
                 ${text_dir}/quellnet-hold.cmd DESTINATION .)
 else()
   install(TARGETS quellnet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_BINARY_DIR}/quellnet.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The lister of holds finds the hook file from where it is: ../share/quellnet/binkd.
+  install(PROGRAMS contrib/binkd/quellnet-holds DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_BINARY_DIR}/quellnet.1 ${PROJECT_BINARY_DIR}/quellnet-holds.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   # The hook file that makes binkd honour and raise the holds.
   install(FILES contrib/binkd/quellnet.pl DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd)
 endif()

@@ -9,6 +9,7 @@ mkdir -p "$2"
 out=$(cd "$2" && pwd)
 top=$(cd "$(dirname "$0")/.." && pwd)
 : "${SOURCE_DATE_EPOCH:?is the time of every file in the artifacts}"
+# shellcheck source=../cmake/package.env.in
 . "$build/package.env"
 [ "$static" = ON ] || { echo "release artifacts are made of a static build only"; exit 1; }
 export TZ=UTC LC_ALL=C
@@ -37,7 +38,7 @@ installed_size() {
 make_deb() {
     local root=$stage/deb-$1 doc=$stage/deb-$1/usr/share/doc/quellnet
     install_tree "$root" /usr
-    gzip -9n "$root/usr/share/man/man1/quellnet.1"
+    find "$root/usr/share/man" -type f -name '*.1' -exec gzip -9n {} +
     mkdir -p "$doc" "$root/usr/share/lintian/overrides"
     cp "$top/packaging/deb/copyright" "$doc/copyright"
     perl "$top/scripts/debian-changelog.pl" "$top/CHANGELOG.md" "$version" \

@@ -8,9 +8,36 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 shift
 emulator=("$@")
+# shellcheck source=../cmake/package.env.in
 . "$build/package.env"
+source_dir=$(cd "$here/.." && pwd)
 enter_work_dir
 make_packages "$build"
+
+# A configuration of binkd's for quellnet-holds: the node whose flag the tool raises below, its
+# flags in $work/flags.
+mkdir -p "$work/flags" "$work/outb"
+cat >"$work/binkd.cfg" <<EOF
+domain fidonet $work/outb 2
+address 2:5020/1@fidonet
+node 2:5020/123@fidonet 127.0.0.1 -
+perl-var quellnet_flags $work/flags
+EOF
+# lists_hold NAME PROGRAM: quellnet-holds at PROGRAM finds its hook file from where it is and
+# lists the hold of 2:5020/123, whose flag is in $work/flags.
+lists_hold() {
+    local listing status
+    listing=$("$2" -c "$work/binkd.cfg" 2>&1)
+    status=$?
+    local date='[0-9]{4}-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9]'
+    if [ "$status" = 0 ] &&
+        [[ "$listing" =~ ^2:5020/123@fidonet\ held\ until\ ${date}\ by\ (.*)$ ]] &&
+        [ "${BASH_REMATCH[1]}" = "$work/flags/c9e96c03.hat" ]; then
+        pass
+    else
+        fail "$1: quellnet-holds lists the hold" "status $status" "output: $listing"
+    fi
+}
 
 # A Debian package: its fields, lintian, and what it installs.
 check_deb() {
@@ -23,7 +50,11 @@ check_deb() {
         <<<"$(dpkg-deb -f "$deb" Maintainer)"
     expect "$arch: description wraps at 80 columns" test "$(dpkg-deb -f "$deb" Description |
         awk 'length > 80' | wc -l)" = 0
+    expect "$arch: depends on perl, which quellnet-holds and the hook need" \
+        test "$(dpkg-deb -f "$deb" Depends)" = perl
     if lint=$(lintian --fail-on error,warning "$deb" 2>&1); then pass; else fail "$arch: lintian" "$lint"; fi
+    local control=$work/control-$arch
+    dpkg-deb -e "$deb" "$control"
 
     dpkg -x "$deb" "$root"
     # dpkg's rule: each file's size in KiB rounded up, 1 for each directory.
@@ -31,6 +62,10 @@ check_deb() {
     size=$(find "$root" -type f -printf '%s\n' -o -printf '0 other\n' |
         awk '{ t += $2 == "other" ? 1 : int(($1 + 1023) / 1024) } END { print t }')
     expect "$arch: Installed-Size by dpkg's rule" test "$(dpkg-deb -f "$deb" Installed-Size)" = "$size"
+    expect "$arch: md5sums match the files" \
+        bash -c "cd '$root' && md5sum --quiet --strict -c '$control/md5sums'"
+    expect "$arch: md5sums name every file" test "$(awk '{print $2}' "$control/md5sums")" = \
+        "$(cd "$root" && find usr -type f | sort)"
     if [ "$arch" = armhf ] || [ "$arch" = armel ]; then
         # one binary for every 32-bit ARM board: nothing past ARMv5TE, the float ABI inside it
         local attributes
@@ -46,38 +81,61 @@ check_deb() {
     run 2:5020/123.0 1 "$work/flags" all
     check_line "$arch: installed tool raises a flag" 0 "QUELLNET: trafic for 2:5020/123 hold (HAT) for one hour."
 
-    local doc="$root/usr/share/doc/quellnet" page="$root/usr/share/man/man1/quellnet.1.gz" rendered
-    expect "$arch: man page installed, compressed" gzip -t "$page"
-    rendered=$(MANWIDTH=80 man -l "$page" 2>&1)
-    expect "$arch: man -l renders the page" grep -q '^QUELLNET(1)' <<<"$rendered"
-    expect "$arch: man page shows the version" grep -q "QUELLNET $version" <<<"$rendered"
+    local doc="$root/usr/share/doc/quellnet" entry page rendered warnings
+    for entry in man1/quellnet.1:'QUELLNET(1)' man1/quellnet-holds.1:'QUELLNET-HOLDS(1)'; do
+        page=$root/usr/share/man/${entry%%:*}.gz
+        expect "$arch: ${entry%%:*} installed, compressed" gzip -t "$page"
+        rendered=$(MANWIDTH=80 man -l "$page" 2>&1)
+        expect "$arch: man -l renders ${entry%%:*}" grep -q "^${entry#*:}" <<<"$rendered"
+        expect "$arch: ${entry%%:*} shows the version" grep -q "QUELLNET $version" <<<"$rendered"
+        # as lintian renders it, with every warning of groff's
+        warnings=$(man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+        expect "$arch: ${entry%%:*} renders with no warning" test -z "$warnings"
+    done
     expect "$arch: changelog of this version" test "$(zcat "$doc/changelog.gz" |
         dpkg-parsechangelog -l - -S Version)" = "$version"
     expect "$arch: machine-readable copyright" grep -qx \
         'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
-    expect "$arch: binkd hook installed" cmp "$here/../contrib/binkd/quellnet.pl" \
+    expect "$arch: binkd hook installed" cmp "$source_dir/contrib/binkd/quellnet.pl" \
         "$root/usr/share/quellnet/binkd/quellnet.pl"
+    expect "$arch: quellnet-holds installed" cmp "$source_dir/contrib/binkd/quellnet-holds" \
+        "$root/usr/bin/quellnet-holds"
+    expect "$arch: quellnet-holds is executable" test -x "$root/usr/bin/quellnet-holds"
+    lists_hold "$arch" "$root/usr/bin/quellnet-holds"
     expect "$arch: copyright holds the license" grep -q 'THE SOFTWARE IS PROVIDED "AS IS"' "$doc/copyright"
 }
 for arch in $deb_archs; do check_deb "$arch"; done
-debs=$(cd "$work/out" && ls -- *.deb | sort)
+debs=$(cd "$work/out" && printf '%s\n' *.deb | sort)
 expect "a package for each architecture, no other" test "$debs" = "$(for arch in $deb_archs; do
     echo "quellnet_${version}_$arch.deb"; done | sort)"
 
 # The tar.gz: one top folder named like the archive, and a tool that runs from it.
 name=quellnet-$version-linux-$archive_arch
 want="$name/ $name/CHANGELOG.md $name/LICENSE $name/README.md $name/bin/ $name/bin/quellnet \
-$name/contrib/ $name/contrib/binkd/ $name/contrib/binkd/quellnet.pl $name/share/ $name/share/man/ \
-$name/share/man/man1/ $name/share/man/man1/quellnet.1"
+$name/bin/quellnet-holds $name/contrib/ $name/contrib/binkd/ $name/contrib/binkd/quellnet.pl \
+$name/share/ $name/share/man/ $name/share/man/man1/ $name/share/man/man1/quellnet-holds.1 \
+$name/share/man/man1/quellnet.1"
 listing=$(tar -tzf "$work/out/$name.tar.gz" | tr '\n' ' ')
 expect "tar.gz holds its files under $name/" test "$listing" = "$want "
 tar -xzf "$work/out/$name.tar.gz" -C "$work"
+# each file of the tar.gz and the one of the sources or the build it is
+for entry in bin/quellnet-holds:contrib/binkd/quellnet-holds \
+    contrib/binkd/quellnet.pl:contrib/binkd/quellnet.pl; do
+    expect "tar.gz: ${entry%%:*}" cmp "$source_dir/${entry#*:}" "$work/$name/${entry%%:*}"
+done
+for page in quellnet.1 quellnet-holds.1; do
+    expect "tar.gz: share/man/man1/$page" cmp "$build/$page" "$work/$name/share/man/man1/$page"
+done
+lists_hold "tar.gz" "$work/$name/bin/quellnet-holds"
 tool=("${emulator[@]}" "$work/$name/bin/quellnet")
 run 2:5020/123.0 0 "$work/flags" all
 expect "tool of the tar.gz runs" test "$status" = 5
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 expect "cmake --install puts the tool under the prefix" test -x "$work/prefix/bin/quellnet"
-expect "cmake --install puts the man page under the prefix" \
-    test -f "$work/prefix/share/man/man1/quellnet.1"
+for file in share/man/man1/quellnet.1 bin/quellnet-holds share/man/man1/quellnet-holds.1 \
+    share/quellnet/binkd/quellnet.pl; do
+    expect "cmake --install puts $file under the prefix" test -f "$work/prefix/$file"
+done
+lists_hold "cmake --install" "$work/prefix/bin/quellnet-holds"
 finish
