@@ -48,6 +48,7 @@ make_deb() {
     size=$(installed_size "$root")
     mkdir "$root/DEBIAN"
     (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
+    install -m 0755 "$top/packaging/deb/postrm" "$root/DEBIAN/postrm"
     sed -e "s/^Architecture: .*/Architecture: $1/" -e "/^Maintainer:/a Installed-Size: $size" \
         "$build/deb/control" >"$root/DEBIAN/control"
     settle "$root"

@@ -55,6 +55,8 @@ check_deb() {
     if lint=$(lintian --fail-on error,warning "$deb" 2>&1); then pass; else fail "$arch: lintian" "$lint"; fi
     local control=$work/control-$arch
     dpkg-deb -e "$deb" "$control"
+    expect "$arch: postrm is the packaging's" cmp "$source_dir/packaging/deb/postrm" "$control/postrm"
+    expect "$arch: postrm is executable" test -x "$control/postrm"
 
     dpkg -x "$deb" "$root"
     # dpkg's rule: each file's size in KiB rounded up, 1 for each directory.
