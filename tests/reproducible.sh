@@ -2,13 +2,31 @@
 # The release artifacts are reproducible: scripts/package.sh in two clones of one commit gives the
 # same bytes. The first clone is a plain one; the second is packaged later, on another file system
 # (a tmpfs), reached through a symbolic link, owned by another user, under umask 0002, and after a
-# run of its own that named another maintainer.
-# Usage: reproducible.sh [COMMIT]   (default HEAD of the checkout this script is in)
+# run of its own that named another maintainer. Sources that are not a git checkout (an unpacked
+# git archive) are copied instead, without their build directory, and dated from CHANGELOG.md.
+# Usage: reproducible.sh [COMMIT]   (default HEAD of the checkout this script is in; none when the
+# sources are no checkout)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
-checkout=$(cd "$here/.." && pwd)
-commit=$(git -C "$checkout" rev-parse "${1:-HEAD}")
+checkout=$(cd "$here/.." && pwd -P)
+in_checkout() { git -c safe.directory="$checkout" -C "$checkout" "$@"; }
+if [ "$(in_checkout rev-parse --show-toplevel 2>/dev/null)" = "$checkout" ]; then
+    commit=$(in_checkout rev-parse --verify "${1:-HEAD}^{commit}") || exit 1
+    copies="clones of commit $commit"
+    dated=("the last commit's" "the commit's time" "$(in_checkout log -1 --format=%ct "$commit")")
+else
+    if [ $# -gt 0 ]; then
+        echo "reproducible.sh: $checkout is not a git checkout: no commit to take" >&2
+        exit 2
+    fi
+    commit=
+    copies="copies of $checkout (not a git checkout)"
+    changelog_date=$(sed -n 's/^## \[.*\] - \([0-9-]*\)$/\1/p' "$checkout/CHANGELOG.md" | head -n 1)
+    dated=("the newest CHANGELOG.md entry's date (not a git checkout)" "CHANGELOG.md's $changelog_date"
+        "$(date -u -d "$changelog_date" +%s)")
+fi
+echo "sources: $copies; the artifacts dated by ${dated[1]}"
 enter_work_dir
 trap 'exit 1' INT TERM HUP # a cancelled run unmounts its tmpfs too
 unset SOURCE_DATE_EPOCH QUELLNET_MAINTAINER # the commit's time and the default are the ones to take
@@ -24,10 +42,18 @@ package() {
     finish
     exit 1
 }
-# clone DIR: a clone of the commit in DIR.
+# clone DIR: a clone of the commit in DIR, or a copy of the sources without their build directory.
 clone() {
-    git clone -q --no-checkout "$checkout" "$1" && git -C "$1" checkout -q "$commit" ||
-        { fail "clone into $1"; finish; exit 1; }
+    local -
+    set -o pipefail
+    if [ -n "$commit" ]; then
+        git clone -q --no-checkout "$checkout" "$1" && git -C "$1" checkout -q "$commit" && return
+    else
+        mkdir -p "$1" && tar -C "$checkout" --exclude=./build -cf - . | tar -C "$1" -xf - && return
+    fi
+    fail "${copies%% *} into $1"
+    finish
+    exit 1
 }
 
 # The second clone's conditions, each named in the checks that would show it.
@@ -45,7 +71,7 @@ elif mkdir "$work/fs" && mount -t tmpfs -o size=4g,mode=0755 tmpfs "$work/fs"; t
     # the packages are put together in TMPDIR: that is where the file system counts
     mkdir "$work/fs/tmp"
     second_env+=(TMPDIR="$work/fs/tmp")
-    conditions+=("on a tmpfs (checkout and TMPDIR)")
+    conditions+=("on a tmpfs (sources and TMPDIR)")
     on_fs="on a tmpfs"
 else
     skip "another file system: mount -t tmpfs failed"
@@ -59,7 +85,7 @@ if [ "$(id -u)" = 0 ]; then
     owner=65534
     conditions+=("owned by uid $owner")
 else
-    skip "checkout of another owner: needs root"
+    skip "sources of another owner: needs root"
 fi
 conditions+=("under umask 0002" "after a run with QUELLNET_MAINTAINER set")
 said=$(printf '%s, ' "${conditions[@]}")
@@ -73,12 +99,13 @@ maintainer='Another Maintainer <another@example.org>'
 (
     umask 0002
     clone "$second"
+    # what a checkout under umask 0002 gets: files writable by their group
+    [ -n "$commit" ] || chmod -R g+w "$second"
     [ -z "$owner" ] || chown -R "$owner:$owner" "$second"
     package with-maintainer "$work/link" "${second_env[@]}" QUELLNET_MAINTAINER="$maintainer"
     mv "$second/build/packages" "$work/with-maintainer"
     package second "$work/link" "${second_env[@]}"
-)
-[ $? = 0 ] || exit 1
+) || exit 1
 
 one=$work/first/build/packages
 two=$second/build/packages
@@ -91,10 +118,15 @@ expect "clean run: SHA256SUMS covers every artifact" test "$(awk '{print $2}' "$
     tr '\n' ' ')" = "$want"
 
 # What each condition would change, checked on its own, so that a failure names its cause.
-expect "clean run: time from the commit" \
-    grep -qx "time of the artifacts: the last commit's" "$work/clean.log"
-expect "second run, through a symbolic link${owner:+, owned by uid $owner}: time from the commit" \
-    grep -qx "time of the artifacts: the last commit's" "$work/second.log"
+expect "clean run: time from ${dated[1]}" \
+    grep -qxF "time of the artifacts: ${dated[0]}" "$work/clean.log"
+expect "second run, through a symbolic link${owner:+, owned by uid $owner}: time from ${dated[1]}" \
+    grep -qxF "time of the artifacts: ${dated[0]}" "$work/second.log"
+for file in "$one"/*.tar.gz; do
+    stamp=$(TZ=UTC tar --full-time -tvzf "$file" | head -n 1 | awk '{print $4 " " $5}')
+    expect "$(basename "$file"): dated by ${dated[1]}" \
+        test "$(date -u -d "$stamp" +%s)" = "${dated[2]}"
+done
 field() { dpkg-deb -f "$1" "$2" 2>/dev/null; }
 for file in "$one"/*.deb; do
     name=$(basename "$file")
