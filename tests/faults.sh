@@ -68,6 +68,19 @@ run 2:5020/123.0 1 flags all
 check_line "socket" 77 "QUELLNET: Can't create flag for 2:5020/123 (permission denied)."
 expect "socket: still a socket" test -S flags/c9e96c03.hat
 rm flags/c9e96c03.hat
+printf 'precious\n' >keep
+ln keep flags/c9e96c03.hat
+run 2:5020/123.0 1 flags all
+check_line "hard link" 77 "QUELLNET: Can't create flag for 2:5020/123 (permission denied)."
+expect "hard link: the shared file keeps its content" test "$(cat keep)" = precious
+expect "hard link: still two names" test "$(stat -c %h keep)" = 2
+rm flags/c9e96c03.hat keep
+# An old empty flag is dated anew, though emptying it changes no size.
+touch -d 2000-01-01 flags/c9e96c03.hat
+run 2:5020/123.0 1 flags all
+check_line "old empty flag" 0 "$held"
+expect "old empty flag: renewed" test "$(stat -c %Y flags/c9e96c03.hat)" -gt 946684800
+rm flags/c9e96c03.hat
 ln -s flags linked
 run 2:5020/123.0 1 linked all
 check_line "linked flag directory" 0 "$held"

@@ -26,30 +26,33 @@ wall_clock local_time() {
 }
 
 bool create_empty_file(const char* path, int& error_code) {
-    // Only a regular file is a flag. A link at the flag's name is not followed (whoever may write
-    // the flag directory could aim it at a file of the mailer's user), and a FIFO or device there
-    // is not opened at all, since opening one has effects of its own (a reader blocked on a FIFO
-    // is released, a serial line hangs up). What takes the name between the look and the open is
-    // still refused by the open's flags and the check after it.
+    // Only a regular file with one name is a flag. A link at the flag's name is not followed, nor
+    // is a file with a second name emptied (whoever may write the flag directory could aim either
+    // at a file of the mailer's user), and a FIFO or device there is not opened at all, since
+    // opening one has effects of its own (a reader blocked on a FIFO is released, a serial line
+    // hangs up). What takes the name between the look and the open is still refused by the open's
+    // flags and the check after it.
     struct stat found {};
     if (lstat(path, &found) == 0 && !S_ISREG(found.st_mode)) {
         error_code = S_ISLNK(found.st_mode) ? ELOOP : EACCES;
         return false;
     }
-    const int fd = open(
-        path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    // No O_TRUNC: the names of the file (a hard link is a second one) are counted on the open file,
+    // which no swap at the name can change, and only then is it emptied.
+    const int fd =
+        open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0) {
         error_code = errno;
         return false;
     }
     struct stat opened {};
-    const bool regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
-    static_cast<void>(close(fd)); // nothing was written: a failed close loses nothing
-    if (!regular) {
-        error_code = EACCES;
-        return false;
+    const bool sole = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1;
+    const bool emptied = sole && ftruncate(fd, 0) == 0;
+    if (!emptied) {
+        error_code = sole ? errno : EACCES; // errno of the ftruncate, before close may change it
     }
-    return true;
+    static_cast<void>(close(fd)); // nothing was written: a failed close loses nothing
+    return emptied;
 }
 
 int error_number(int code) {
