@@ -65,6 +65,7 @@ else()
   install(PROGRAMS contrib/binkd/quellnet-holds DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/quellnet.1 ${PROJECT_BINARY_DIR}/quellnet-holds.1
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  # The hook file that makes binkd honour and raise the holds.
+  # The hook file that makes binkd honour and raise the holds, and its guide.
   install(FILES contrib/binkd/quellnet.pl DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd)
+  install(FILES contrib/binkd/README DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.binkd)
 endif()

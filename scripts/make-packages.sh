@@ -65,9 +65,14 @@ pack_tar() {
 make_tarball() {
     local name=quellnet-$version-linux-$archive_arch
     install_tree "$stage/$name" /
-    mkdir "$stage/$name/contrib" # what the Debian package keeps under share/quellnet
+    mkdir "$stage/$name/contrib" # what the Debian package keeps under share/quellnet and share/doc
     mv "$stage/$name/share/quellnet/binkd" "$stage/$name/contrib/binkd"
     rmdir "$stage/$name/share/quellnet"
+    local guide
+    for guide in "$stage/$name/share/doc/quellnet"/README.binkd*; do
+        mv "$guide" "$stage/$name/contrib/binkd/README${guide##*/README.binkd}"
+    done
+    rmdir "$stage/$name/share/doc/quellnet" "$stage/$name/share/doc"
     cp "$top/README.md" "$top/LICENSE" "$top/CHANGELOG.md" "$stage/$name/"
     settle "$stage/$name"
     pack_tar "$name"

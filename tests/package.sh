@@ -100,6 +100,7 @@ check_deb() {
         'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
     expect "$arch: binkd hook installed" cmp "$source_dir/contrib/binkd/quellnet.pl" \
         "$root/usr/share/quellnet/binkd/quellnet.pl"
+    expect "$arch: binkd guide installed" cmp "$source_dir/contrib/binkd/README" "$doc/README.binkd"
     expect "$arch: quellnet-holds installed" cmp "$source_dir/contrib/binkd/quellnet-holds" \
         "$root/usr/bin/quellnet-holds"
     expect "$arch: quellnet-holds is executable" test -x "$root/usr/bin/quellnet-holds"
@@ -114,14 +115,14 @@ expect "a package for each architecture, no other" test "$debs" = "$(for arch in
 # The tar.gz: one top folder named like the archive, and a tool that runs from it.
 name=quellnet-$version-linux-$archive_arch
 want="$name/ $name/CHANGELOG.md $name/LICENSE $name/README.md $name/bin/ $name/bin/quellnet \
-$name/bin/quellnet-holds $name/contrib/ $name/contrib/binkd/ $name/contrib/binkd/quellnet.pl \
-$name/share/ $name/share/man/ $name/share/man/man1/ $name/share/man/man1/quellnet-holds.1 \
-$name/share/man/man1/quellnet.1"
+$name/bin/quellnet-holds $name/contrib/ $name/contrib/binkd/ $name/contrib/binkd/README \
+$name/contrib/binkd/quellnet.pl $name/share/ $name/share/man/ $name/share/man/man1/ \
+$name/share/man/man1/quellnet-holds.1 $name/share/man/man1/quellnet.1"
 listing=$(tar -tzf "$work/out/$name.tar.gz" | tr '\n' ' ')
 expect "tar.gz holds its files under $name/" test "$listing" = "$want "
 tar -xzf "$work/out/$name.tar.gz" -C "$work"
 # each file of the tar.gz and the one of the sources or the build it is
-for entry in bin/quellnet-holds:contrib/binkd/quellnet-holds \
+for entry in bin/quellnet-holds:contrib/binkd/quellnet-holds contrib/binkd/README:contrib/binkd/README \
     contrib/binkd/quellnet.pl:contrib/binkd/quellnet.pl; do
     expect "tar.gz: ${entry%%:*}" cmp "$source_dir/${entry#*:}" "$work/$name/${entry%%:*}"
 done
@@ -136,7 +137,7 @@ expect "tool of the tar.gz runs" test "$status" = 5
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 expect "cmake --install puts the tool under the prefix" test -x "$work/prefix/bin/quellnet"
 for file in share/man/man1/quellnet.1 bin/quellnet-holds share/man/man1/quellnet-holds.1 \
-    share/quellnet/binkd/quellnet.pl; do
+    share/quellnet/binkd/quellnet.pl share/doc/quellnet/README.binkd; do
     expect "cmake --install puts $file under the prefix" test -f "$work/prefix/$file"
 done
 lists_hold "cmake --install" "$work/prefix/bin/quellnet-holds"
