@@ -4,6 +4,7 @@
 # Usage: faults.sh PATH-TO-QUELLNET [EMULATOR...]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
 . "$here/lib.sh"
 
 use_tool "$@"
@@ -108,6 +109,7 @@ rm -f flags/*
 # Standard output a pipe whose reader has gone: the status and the flag are what they would be,
 # not a death by SIGPIPE (the signal's default action is restored, whatever the caller ignores).
 mkfifo gone
+# shellcheck disable=SC2094 # one FIFO opened twice on purpose, nothing read from it
 exec 3<>gone 4>gone 3<&- # a write end whose only reader is closed
 env --default-signal=PIPE "${tool[@]}" 2:5020/123.0 1 flags all >&4
 expect "reader gone: status 0" test $? = 0
@@ -149,7 +151,7 @@ rm -f flags/*
 address="2:5020/$(head -c 99990 /dev/zero | tr '\0' '7').1"
 run "$address" 1 flags all
 check_line "address of 100,000 characters" 0 "QUELLNET: trafic for $address hold (HAT) for one hour."
-expect "its flag" test "$(ls flags | wc -l)" = 1
+expect "its flag" test "$(find flags -mindepth 1 | wc -l)" = 1
 run 2:5020/123.0 1 "$(head -c 100000 /dev/zero | tr '\0' d)" all
 check_line "flag directory of 100,000 characters" 77 \
     "QUELLNET: Can't create flag for 2:5020/123 (filename too long)."
