@@ -30,7 +30,7 @@ void ignore_broken_pipe();
 
 // Creates an empty file at path, or truncates an existing one, and closes it. On failure returns
 // false with the native error code of the creation in error_code. Where the platform has links,
-// a link, FIFO, socket or device at path is refused and left as it is.
+// a link, a file of more than one name, a FIFO, socket or device at path is refused, left as it is.
 [[nodiscard]] bool create_empty_file(const char* path, int& error_code);
 
 // The error number (of the tool's error-text table) of a native error code.
