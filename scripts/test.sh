@@ -93,5 +93,9 @@ build_and_test windows-x86
 
 # The Linux tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 build_and_test sanitize
+# The reproducibility test clones a git checkout; other sources it copies.
+if [ -e .git ]; then
+    need_packages git
+fi
 bash tests/reproducible.sh || [ $? = 125 ] # 125: a case this machine can't run was skipped
 bash scripts/fuzz.sh "${QUELLNET_FUZZ_SECONDS:-15}"
