@@ -84,10 +84,11 @@ check_deb() {
     check_line "$arch: installed tool raises a flag" 0 "QUELLNET: trafic for 2:5020/123 hold (HAT) for one hour."
 
     local doc="$root/usr/share/doc/quellnet" entry page rendered warnings
-    for entry in man1/quellnet.1:'QUELLNET(1)' man1/quellnet-holds.1:'QUELLNET-HOLDS(1)'; do
+    for entry in man1/quellnet.1:'QUELLNET(1)' man1/quellnet-holds.1:'QUELLNET-HOLDS(1)' \
+        ru/man1/quellnet.1:'QUELLNET(1)'; do
         page=$root/usr/share/man/${entry%%:*}.gz
         expect "$arch: ${entry%%:*} installed, compressed" gzip -t "$page"
-        rendered=$(MANWIDTH=80 man -l "$page" 2>&1)
+        rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1)
         expect "$arch: man -l renders ${entry%%:*}" grep -q "^${entry#*:}" <<<"$rendered"
         expect "$arch: ${entry%%:*} shows the version" grep -q "QUELLNET $version" <<<"$rendered"
         # as lintian renders it, with every warning of groff's
@@ -117,7 +118,8 @@ name=quellnet-$version-linux-$archive_arch
 want="$name/ $name/CHANGELOG.md $name/LICENSE $name/README.md $name/bin/ $name/bin/quellnet \
 $name/bin/quellnet-holds $name/contrib/ $name/contrib/binkd/ $name/contrib/binkd/README \
 $name/contrib/binkd/quellnet.pl $name/share/ $name/share/man/ $name/share/man/man1/ \
-$name/share/man/man1/quellnet-holds.1 $name/share/man/man1/quellnet.1"
+$name/share/man/man1/quellnet-holds.1 $name/share/man/man1/quellnet.1 $name/share/man/ru/ \
+$name/share/man/ru/man1/ $name/share/man/ru/man1/quellnet.1"
 listing=$(tar -tzf "$work/out/$name.tar.gz" | tr '\n' ' ')
 expect "tar.gz holds its files under $name/" test "$listing" = "$want "
 tar -xzf "$work/out/$name.tar.gz" -C "$work"
@@ -126,8 +128,9 @@ for entry in bin/quellnet-holds:contrib/binkd/quellnet-holds contrib/binkd/READM
     contrib/binkd/quellnet.pl:contrib/binkd/quellnet.pl; do
     expect "tar.gz: ${entry%%:*}" cmp "$source_dir/${entry#*:}" "$work/$name/${entry%%:*}"
 done
-for page in quellnet.1 quellnet-holds.1; do
-    expect "tar.gz: share/man/man1/$page" cmp "$build/$page" "$work/$name/share/man/man1/$page"
+for page in man1/quellnet.1:quellnet.1 man1/quellnet-holds.1:quellnet-holds.1 \
+    ru/man1/quellnet.1:ru/quellnet.1; do
+    expect "tar.gz: share/man/${page%%:*}" cmp "$build/${page#*:}" "$work/$name/share/man/${page%%:*}"
 done
 lists_hold "tar.gz" "$work/$name/bin/quellnet-holds"
 tool=("${emulator[@]}" "$work/$name/bin/quellnet")
@@ -137,7 +140,7 @@ expect "tool of the tar.gz runs" test "$status" = 5
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 expect "cmake --install puts the tool under the prefix" test -x "$work/prefix/bin/quellnet"
 for file in share/man/man1/quellnet.1 bin/quellnet-holds share/man/man1/quellnet-holds.1 \
-    share/quellnet/binkd/quellnet.pl share/doc/quellnet/README.binkd; do
+    share/man/ru/man1/quellnet.1 share/quellnet/binkd/quellnet.pl share/doc/quellnet/README.binkd; do
     expect "cmake --install puts $file under the prefix" test -f "$work/prefix/$file"
 done
 lists_hold "cmake --install" "$work/prefix/bin/quellnet-holds"
