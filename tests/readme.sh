@@ -7,10 +7,10 @@
 # flag-name recipes, every entry of its mask list); also the man page's lines that repeat the
 # README's.
 # Usage: readme.sh PATH-TO-QUELLNET BUILD-DIR [DOCUMENT...]
-# The documents (by default README.md, contrib/binkd/README, docs/DEVELOPING.md and
-# docs/quellnet.1.in) are known by their names, so a translation such as README.ru.md or
-# contrib/binkd/README.ru, which carries the same examples, runs the same way. Each marked block
-# must be one that a test runs: here, or in the test named for it below.
+# The documents (by default README*.md, contrib/binkd/README*, docs/DEVELOPING*.md and the man
+# pages docs/quellnet.1.in and docs/*/quellnet.1.in) are known by their names, so a translation
+# such as README.ru.md or contrib/binkd/README.ru, which carries the same examples, runs the same
+# way. Each marked block must be one that a test runs: here, or in the test named for it below.
 # The examples' system paths are replaced with scratch ones before they run: /usr/local, the flag
 # directory /var/spool/ftn/quellnet, the outbound /var/spool/ftn/outb, the hook file under
 # /usr/share/quellnet/binkd (the checkout's contrib/binkd/quellnet.pl) and the build tree
@@ -28,8 +28,12 @@ build=$(cd "$2" && pwd)
 shift 2
 documents=()
 for document in "$@"; do documents+=("$(absolute "$document")"); done
-[ $# -gt 0 ] || documents=("$top/README.md" "$top/contrib/binkd/README" "$top/docs/DEVELOPING.md"
-    "$top/docs/quellnet.1.in")
+if [ $# = 0 ]; then # every one of the checkout, translations included
+    shopt -s nullglob
+    documents=("$top"/README*.md "$top"/contrib/binkd/README* "$top"/docs/DEVELOPING*.md
+        "$top"/docs/quellnet.1.in "$top"/docs/*/quellnet.1.in)
+    shopt -u nullglob
+fi
 hook=$top/contrib/binkd/quellnet.pl
 shell=$(command -v sh)
 enter_work_dir
