@@ -306,6 +306,39 @@ status=$?
 expect "no hook file: status 2" test $status = 2
 expect "no hook file: said so" grep -q '^quellnet-holds: cannot find the hook file quellnet.pl' "$work/out"
 
+# The README's examples of listing and lifting (and a translation's, when it has them), run on a
+# configuration of their own that holds their node, 2:5020/2@fidonet, by a flag and a hold file.
+# shellcheck source=examples.sh
+. "$here/examples.sh"
+mkdir "$work/doc" "$work/doc/flags" "$work/doc/outb"
+sed -e "s|$root/outb|$work/doc/outb|; s|$root/flags|$work/doc/flags|" client.cfg >"$work/doc/binkd.cfg"
+echo "node 2:5020/2@fidonet 127.0.0.1 -" >>"$work/doc/binkd.cfg"
+for document in "$here/../README.md" "$here/../README.ru.md"; do
+    [ -f "$document" ] || continue
+    name=$(basename "$document")
+    "$binary" 2:5020/2.0 1 "$work/doc/flags" all >/dev/null
+    printf %s $(($(date +%s) + 3600)) >"$work/doc/outb/139c0002.hld"
+    expect "$name: its node is held by both files" \
+        test -f "$work/doc/flags/00321c45.hat" -a -f "$work/doc/outb/139c0002.hld"
+    for example in holds-list holds-lift; do
+        if ! block=$(example "$example" "$document"); then
+            fail "$name: the block $example"
+            continue
+        fi
+        block=${block//sudo /}
+        block=${block//quellnet-holds/"\$holds" -c "\$work/doc/binkd.cfg"}
+        out=$(holds=$holds work=$work sh -c "$block" 2>&1)
+        status=$?
+        case $example in
+        holds-list) want="$(line 2:5020/2@fidonet "$work/doc/flags/00321c45.hat" \
+            "$work/doc/outb/139c0002.hld")" && want="$want"$'\n'"$want" ;;
+        holds-lift) want="2:5020/2@fidonet: removed $work/doc/flags/00321c45.hat and $work/doc/outb/139c0002.hld" ;;
+        esac
+        expect "$name: $example runs and prints its lines" test "$status" = 0 -a "$out" = "$want"
+    done
+    expect "$name: holds-lift leaves no file" test -z "$(find "$work/doc/flags" "$work/doc/outb" -type f)"
+done
+
 if [ -n "${QUELLNET_SHOW-}" ]; then
     cat "$work/listing-all" "$work/listing-some"
 fi
