@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # binkd honours and raises QUELLNET holds through contrib/binkd/quellnet.pl: client binkds call
-# server binkds, a port where nothing listens or a listener that hangs up, all on 127.0.0.1, in a
-# directory whose name holds a blank; the built tool raises the flags. Each case is a scenario_
-# function, run in order at the end.
+# server binkds and stand-ins (a port where nothing listens, a listener that hangs up, an
+# intruder, an idle connection, a remote without CRAM-MD5), all on 127.0.0.1, in a directory
+# whose name holds a blank; the built tool raises the flags. Each case is a scenario_ function,
+# run in order at the end.
 # Usage: binkd.sh PATH-TO-QUELLNET
 # shellcheck disable=SC2016 # the perl and sh programs in single quotes expand nothing on purpose
 set -u
@@ -28,6 +29,7 @@ binkd_run=()
 hook_tool=$binary
 mkdir "$conf_dir"
 down_port=$(free_port) # nothing ever listens here: a call fails at once
+is_root() { [ "$(id -u)" = 0 ]; }
 declare -A shown # the log lines of the main cases, by name, for show_logs
 
 # nodes PASSWORD: the node lines of a client, with PASSWORD for the server 2:5020/2.
@@ -53,6 +55,20 @@ client() {
 raise() {
     mkdir -p "$conf_dir/$1/flags"
     "${tool[@]}" "$2" 1 "$conf_dir/$1/flags" all >/dev/null
+}
+
+# no_hold_case NAME CLIENT NODE EVIDENCE CAUSE: a call from CLIENT to NODE (without its domain)
+# fails in a way binkd logs as EVIDENCE; nothing is held, and the hook says CAUSE once, at level 2.
+no_hold_case() {
+    local name=$1 client=$2 node=$3
+    poll "$client" "$node"
+    expect "$name: it happened ($4)" logged "$4"
+    expect "$name: no hold raised" not logged "QUELLNET:"
+    expect "$name: no flag" test -z "$(flags_in "$client")"
+    expect "$name: no hold file" test -z "$(hold_files "$client")"
+    expect "$name: said once at level 2" \
+        test "$(said 2 "quellnet: no hold for $node@fidonet: $5")" = 1
+    expect "$name: nothing else said" test "$(count "quellnet: ")" = 1
 }
 
 scenario_hook_file() {
@@ -171,6 +187,80 @@ scenario_failover_lifts() {
 answered after all: its hold $(flag_of 2:5020/2.0 "$conf_dir/failover/flags") is lifted")" = 1
     expect "second host answers: no flag stays" test -z "$(flags_in failover)"
     expect "second host answers: no hold file" test -z "$(hold_files failover)"
+}
+
+# A third party connects to the server and presents our address, and stays: our call is answered
+# busy, which holds nothing.
+scenario_intruder_busy() {
+    server target 2:5020/21@fidonet "node 2:5020/1@fidonet 127.0.0.1:$down_port -"
+    start_listener intruder intruder "${port_of[target]}" 2:5020/1@fidonet
+    expect "intruder: the server takes it for us" \
+        wait_for "addr: 2:5020/1@fidonet" "$conf_dir/target.log"
+    client intruded "node 2:5020/21@fidonet 127.0.0.1:${port_of[target]} -"
+    no_hold_case intruder intruded 2:5020/21 \
+        "got M_BSY: No AKAs in common domains or all AKAs are busy" \
+        "it answered busy, which anyone can cause (No AKAs in common domains or all AKAs are busy)"
+    shown[intruder]=$log
+    stop "${pid_for[intruder]}" "${pid_for[target]}"
+}
+
+# A server with maxservers 1, whose one slot an idle connection takes: busy again, no hold.
+scenario_crowded_busy() {
+    server crowded 2:5020/22@fidonet "node 2:5020/1@fidonet 127.0.0.1:$down_port -" "maxservers 1"
+    start_listener idle idle "${port_of[crowded]}"
+    expect "crowded: the idle connection has the server's one slot" \
+        wait_for "incoming session with 127.0.0.1" "$conf_dir/crowded.log"
+    client crowding "node 2:5020/22@fidonet 127.0.0.1:${port_of[crowded]} -"
+    no_hold_case crowded crowding 2:5020/22 "got M_BSY: Too many servers" \
+        "it answered busy, which anyone can cause (Too many servers)"
+    stop "${pid_for[idle]}" "${pid_for[crowded]}"
+}
+
+# Our inbound, a 64 KiB file system, fills while the node sends 300 KB: the session fails on our
+# side, which holds nothing.
+scenario_full_inbound() {
+    if ! is_root; then
+        skip "full inbound: mounting a 64 KiB tmpfs needs root"
+        return
+    fi
+    local small="$conf_dir/full/small"
+    if ! mount_small "$small" 64; then
+        fail "full inbound: a 64 KiB tmpfs at $small can't be mounted"
+        return
+    fi
+    mkdir "$small/in" "$small/tmp"
+    server sender 2:5020/23@fidonet "node 2:5020/1@fidonet 127.0.0.1:$down_port -"
+    head -c 300000 /dev/urandom >"$work/big.dat"
+    echo "$work/big.dat" >"$conf_dir/sender/out/139c0001.flo"
+    client full "node 2:5020/23@fidonet 127.0.0.1:${port_of[sender]} -" \
+        "inbound $(q "$small/in")" "inbound-nonsecure $(q "$small/in")" "temp-inbound $(q "$small/tmp")"
+    no_hold_case "full inbound" full 2:5020/23 "write error: No space left on device" \
+        "the session failed, and binkd named no fault of the remote's"
+    expect "full inbound: the file was coming" logged "receiving big.dat (300000 byte(s)"
+    shown[full]=$log
+    stop "${pid_for[sender]}"
+}
+
+# Remotes that refuse us or that we refuse: one not the node we called (binkd's BAD_AKA), one with
+# another password for us (binkd hears the remote's error), one without CRAM-MD5 where our node
+# line demands it (BAD_AUTH). None holds; each is said at level 2.
+scenario_refused_set_up() {
+    server impostor 2:5020/7@fidonet "node 2:5020/1@fidonet 127.0.0.1:$down_port -"
+    server keyed 2:5020/25@fidonet "node 2:5020/1@fidonet 127.0.0.1:$down_port other"
+    start_listener bare bare "$(free_port)" 2:5020/26@fidonet
+    client setup "node 2:5020/24@fidonet 127.0.0.1:${port_of[impostor]} -" \
+        "node 2:5020/25@fidonet 127.0.0.1:${port_of[keyed]} mine" \
+        "node 2:5020/26@fidonet -md 127.0.0.1:${port_of[bare]} mine"
+    local name node evidence cause
+    while IFS='|' read -r name node evidence cause; do
+        no_hold_case "$name" setup "$node" "$evidence" "$cause"
+        shown[setup]+=$log$'\n'
+    done <<'EOF'
+another node answers|2:5020/24|called 2:5020/24@fidonet, but remote has no such AKA|it refused our address, a set-up fault to mend (Remote has no needed AKA)
+another password|2:5020/25|rerror: Bad password|it sent an error (Bad password)
+no CRAM-MD5|2:5020/26|CRAM-MD5 is not supported by remote|it refused our password, a set-up fault to mend (CRAM-MD5 is not supported by remote)
+EOF
+    stop "${pid_for[impostor]}" "${pid_for[keyed]}" "${pid_for[bare]}"
 }
 
 # An outgoing session with passwords on both sides, whose remote also presents 2:5020/5 (listed
@@ -450,7 +540,7 @@ scenario_logs_clean() {
 show_logs() {
     [ -n "${QUELLNET_BINKD_SHOW-}" ] || return 0
     local name
-    for name in sysop claim secure broken sleeping daemon lost; do
+    for name in sysop claim secure broken intruder full setup sleeping daemon lost; do
         printf '==== %s\n%s\n' "$name" "${shown[$name]-}"
     done
 }
@@ -468,6 +558,10 @@ scenario_refused_call_holds
 scenario_flag_age
 scenario_broken_off_holds
 scenario_failover_lifts
+scenario_intruder_busy
+scenario_crowded_busy
+scenario_full_inbound
+scenario_refused_set_up
 scenario_secure_session
 scenario_claimed_addresses
 scenario_sysop_file
