@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # binkd honours and raises QUELLNET holds through contrib/binkd/quellnet.pl: client binkds call
-# server binkds and stand-ins (a port where nothing listens, a listener that hangs up, an
-# intruder, an idle connection, a remote without CRAM-MD5), all on 127.0.0.1, in a directory
-# whose name holds a blank; the built tool raises the flags. Each case is a scenario_ function,
-# run in order at the end.
+# server binkds and stand-ins (a port where nothing listens, listeners that hang up or never
+# accept, an intruder, an idle connection, a remote without CRAM-MD5), all on 127.0.0.1, in a
+# directory whose name holds a blank; the built tool raises the flags. Each case is a scenario_
+# function, run in order at the end.
 # Usage: binkd.sh PATH-TO-QUELLNET
 # shellcheck disable=SC2016 # the perl and sh programs in single quotes expand nothing on purpose
 set -u
@@ -189,6 +189,37 @@ answered after all: its hold $(flag_of 2:5020/2.0 "$conf_dir/failover/flags") is
     expect "second host answers: no hold file" test -z "$(hold_files failover)"
 }
 
+# A call whose first host hangs (its listener's queue is full, so binkd's connect waits) while the
+# sysop raises the node's hold by hand; then the first host refuses and the second answers. The
+# sysop's hold stays.
+scenario_failover_sysop_hold() {
+    start_listener stuck full "$(free_port)"
+    write_config sysopfail 2:5020/1@fidonet "$(free_port)" \
+        "node 2:5020/2@fidonet 127.0.0.1:${port_of[stuck]},127.0.0.1:${port_of[server]} -" \
+        "$(hook_lines sysopfail)"
+    local flag stuck_at
+    flag=$(flag_of 2:5020/2.0 "$conf_dir/sysopfail/flags")
+    poll_begin sysopfail 2:5020/2
+    expect "sysop's hold: binkd tries the first host" \
+        wait_for "trying 127.0.0.1 [127.0.0.1]:${port_of[stuck]}" "$conf_dir/sysopfail.log"
+    sleep 1 # binkd waits in its connect
+    raise sysopfail 2:5020/2.0
+    expect "sysop's hold: binkd still waits for the first host when the sysop raises it" \
+        test -z "$(since sysopfail "$poll_lines" | grep -F -e connected -e 'failed:')"
+    stuck_at=$(mtime "$flag")
+    stop "${pid_for[stuck]}"
+    poll_end
+    shown[sysop_hold]=$log
+    expect "sysop's hold: the first host failed" \
+        logged "connection to 2:5020/2@fidonet failed: Connection refused"
+    expect "sysop's hold: the second host answered" logged "done (to 2:5020/2@fidonet, OK"
+    expect "sysop's hold: the flag is still there" test -f "$flag"
+    expect "sysop's hold: not lifted" not logged "answered after all: its hold"
+    expect "sysop's hold: it says the hold stays" test "$(said 2 "quellnet: 2:5020/2@fidonet \
+answered after all; its hold $flag was there before this call and stays")" = 1
+    expect "sysop's hold: the flag still holds" test "$(mtime "$flag")" -ge "$stuck_at"
+}
+
 # A third party connects to the server and presents our address, and stays: our call is answered
 # busy, which holds nothing.
 scenario_intruder_busy() {
@@ -331,6 +362,109 @@ scenario_sysop_file() {
     poll sysop 2:5020/11
     expect "sysop's file: our after_session holds the broken-off call" \
         logged "QUELLNET: trafic for 2:5020/11 hold (HAT)"
+}
+
+# A point's hold file is in its node's .pnt directory, another zone's in the outbound of its zone;
+# binkd holds each by it.
+scenario_hold_files_elsewhere() {
+    client zones
+    local address flagged file
+    while IFS='|' read -r address flagged file; do
+        raise zones "$flagged"
+        poll zones "$address"
+        expect "$address: skipped" logged "call aborted by Perl on_call()"
+        expect "$address: the hook names its hold file" \
+            logged "binkd holds it by $conf_dir/zones/$file"
+        expect "$address: its hold file written" test -f "$conf_dir/zones/$file"
+        poll zones "$address"
+        expect "$address: binkd holds it" logged "the queue is empty"
+        expect "$address: no call" not logged "started client"
+    done <<'EOF'
+2:5020/9.1|2:5020/9.1|out/139c0009.pnt/00000001.hld
+3:5020/3|3:5020/3.0|out.003/139c0003.hld
+EOF
+    expect "no other hold file" test "$(hold_files zones | wc -l)" = 2
+}
+
+# unwritable_case NAME CLIENT WHY: two calls to 2:5020/3, whose flag holds, each skipped and said.
+unwritable_case() {
+    local round hold flag
+    hold=$(hold_file_of "$2" 2:5020/3@fidonet)
+    flag=$(flag_of 2:5020/3.0 "$conf_dir/$2/flags")
+    for round in first second; do
+        poll "$2" 2:5020/3
+        expect "$1: $round call skipped" logged "call aborted by Perl on_call()"
+        expect "$1: $round call not made" not_called
+        expect "$1: $round call: said why" test "$(said 1 "quellnet: 2:5020/3@fidonet is held \
+until $(shown $(($(mtime "$flag") + 3600))) by $flag; binkd's hold file $hold can't be written \
+($3), so each call is skipped here")" = 1
+    done
+    expect "$1: no hold file" test ! -f "$hold"
+    expect "$1: no file left beside it" test -z "$(find "$(dirname "$hold")" -name '*.tmp')"
+}
+
+# A hold file that can't be written (a directory at its name; an outbound whose file system is
+# full) leaves each call to be skipped by the hook, which says why each time.
+scenario_hold_file_unwritable() {
+    client blocked
+    raise blocked 2:5020/3.0
+    local hold flag
+    hold=$(hold_file_of blocked 2:5020/3@fidonet)
+    flag=$(flag_of 2:5020/3.0 "$conf_dir/blocked/flags")
+    mkdir "$hold"
+    unwritable_case "a directory at its name" blocked "Is a directory"
+    if ! is_root; then
+        skip "full outbound: mounting a 64 KiB tmpfs needs root"
+        return
+    fi
+    client fullout
+    if ! mount_small "$conf_dir/fullout/out" 64; then
+        fail "full outbound: a 64 KiB tmpfs can't be mounted"
+        return
+    fi
+    head -c 1M /dev/zero >"$conf_dir/fullout/out/filler" 2>/dev/null
+    expect "full outbound: it is full" \
+        not sh -c 'printf 1 >"$1"' - "$conf_dir/fullout/out/probe" 2>/dev/null
+    rm -f "$conf_dir/fullout/out/probe"
+    raise fullout 2:5020/3.0
+    unwritable_case "a full outbound" fullout "No space left on device"
+}
+
+# on_call_direct DIR: the hook's on_call for 2:5020/3@fidonet, run by perl as binkd would, with
+# the flags in DIR/flags and the outbound DIR/out; its log lines and its result.
+on_call_direct() {
+    perl -e 'our (%config, %domain, $addr);
+        sub Log { print "$_[1]\n" }
+        require $ARGV[0];
+        %config = (quellnet_flags => "$ARGV[1]/flags");
+        %domain = (fidonet => {path => $ARGV[1], dir => "out", defzone => 2});
+        $addr = "2:5020/3\@fidonet";
+        print "on_call: ", on_call(), "\n"' "$hook" "$1"
+}
+
+# binkd doesn't call a node while its hold file holds, so these run the hook's on_call itself:
+# a hold file with a later time stays as it is, one with an earlier time is moved on.
+scenario_later_hold_file_kept() {
+    local dir="$conf_dir/direct" flag hold
+    mkdir -p "$dir/out"
+    raise direct 2:5020/3.0
+    flag=$(flag_of 2:5020/3.0 "$dir/flags")
+    hold="$dir/out/139c0003.hld"
+    local later until stamp
+    later=$(($(date +%s) + 7200))
+    until=$(($(mtime "$flag") + 3600))
+    printf %s "$later" >"$hold"
+    touch -d '1 minute ago' "$hold"
+    stamp=$(mtime "$hold")
+    out=$(on_call_direct "$dir")
+    expect "later hold file: the call skipped" grep -qx "on_call: 0" <<<"$out"
+    expect "later hold file: said" grep -qxF "quellnet: 2:5020/3@fidonet is held until \
+$(shown "$until") by $flag; binkd holds it by $hold" <<<"$out"
+    expect "later hold file: kept" holds_until "$hold" "$later"
+    expect "later hold file: not written" test "$(mtime "$hold")" = "$stamp"
+    printf %s "$((until - 600))" >"$hold"
+    out=$(on_call_direct "$dir")
+    expect "earlier hold file: moved on to the flag's end" holds_until "$hold" "$until"
 }
 
 # Daemons: a client manager rescanning every second skips its held node once, with one level-1
@@ -540,7 +674,7 @@ scenario_logs_clean() {
 show_logs() {
     [ -n "${QUELLNET_BINKD_SHOW-}" ] || return 0
     local name
-    for name in sysop claim secure broken intruder full setup sleeping daemon lost; do
+    for name in sysop claim secure broken sysop_hold intruder full setup sleeping daemon lost; do
         printf '==== %s\n%s\n' "$name" "${shown[$name]-}"
     done
 }
@@ -558,6 +692,7 @@ scenario_refused_call_holds
 scenario_flag_age
 scenario_broken_off_holds
 scenario_failover_lifts
+scenario_failover_sysop_hold
 scenario_intruder_busy
 scenario_crowded_busy
 scenario_full_inbound
@@ -565,6 +700,9 @@ scenario_refused_set_up
 scenario_secure_session
 scenario_claimed_addresses
 scenario_sysop_file
+scenario_hold_files_elsewhere
+scenario_hold_file_unwritable
+scenario_later_hold_file_kept
 scenario_daemons
 scenario_stopped_tools
 scenario_masks
