@@ -10,7 +10,8 @@
 # The documents (by default README*.md, contrib/binkd/README*, docs/DEVELOPING*.md and the man
 # pages docs/quellnet.1.in and docs/*/quellnet.1.in) are known by their names, so a translation
 # such as README.ru.md or contrib/binkd/README.ru, which carries the same examples, runs the same
-# way. Each marked block must be one that a test runs: here, or in the test named for it below.
+# way; a translation (README.LL.md, README.LL, docs/LL/) may carry only some of them. Each marked
+# block must be one that a test runs: here, or in the test named for it below.
 # The examples' system paths are replaced with scratch ones before they run: /usr/local, the flag
 # directory /var/spool/ftn/quellnet, the outbound /var/spool/ftn/outb, the hook file under
 # /usr/share/quellnet/binkd (the checkout's contrib/binkd/quellnet.pl) and the build tree
@@ -81,6 +82,10 @@ block() {
     block=
     local text
     if ! text=$(example "$1" "$document"); then
+        # a translation may leave an example out (tests/translations.sh checks those it has)
+        if [ "$partial" = yes ] && ! example_names "$document" | grep -qxF -- "$1"; then
+            return 1
+        fi
         fail "${document#"$top"/} block $1" "no block marked $1 (or more than one)"
         return 1
     fi
@@ -574,12 +579,19 @@ for document in "${documents[@]}"; do
         continue
     fi
     runs_here_now=${runs_here[$kind]}
+    case $name in
+    *.[a-z][a-z].md | */binkd/README.[a-z][a-z] | docs/[a-z][a-z]/*) partial=yes ;; # a translation
+    *) partial=no ;;
+    esac
     # Every marked block is one that a test runs, and each of those is there, once.
     for example_name in $(example_names "$document"); do
         expect "$name: block $example_name is one a test runs" \
             in_list "$example_name" "$runs_here_now ${elsewhere[$kind]}"
     done
     for example_name in ${elsewhere[$kind]}; do
+        if [ "$partial" = yes ] && ! example_names "$document" | grep -qxF -- "$example_name"; then
+            continue
+        fi
         expect "$name: has one block $example_name (run by ${runs_elsewhere[$example_name]})" \
             has_block "$example_name" "$document"
     done
