@@ -341,6 +341,48 @@ session" <<<"${shown[claim]}"
     expect "claimed addresses: no hold with both either" test -z "$(flags_in both)"
 }
 
+# The tool is started with no descriptor of binkd's but 0, 1 and 2: a stand-in for it lists its
+# own (not the one its listing opens) and binkd's, after a secure session in session mode.
+scenario_tool_descriptors() {
+    local lister="$conf_dir/listing tool"
+    cat >"$lister" <<'EOF'
+#!/usr/bin/perl
+# Stands in for the tool: lists the descriptors it was started with (not the one its listing
+# opens) and its parent's into the file named after it, and reports as the tool does.
+use strict;
+use warnings;
+sub listed {
+    my ($directory) = @_;
+    opendir my $fds, $directory or return "none: $!";
+    my $listing = fileno $fds;
+    my @open = sort { $a <=> $b } grep { /\A\d+\z/ && $_ != $listing } readdir $fds;
+    closedir $fds;
+    return "@open";
+}
+my $own = listed('/proc/self/fd');
+my $parent = listed('/proc/' . getppid() . '/fd');
+open my $out, '>>', "$0.out" or die "$0.out: $!\n";
+print {$out} "own $own; parent $parent\n";
+close $out;
+print "QUELLNET: listed for $ARGV[0]\n";
+EOF
+    chmod +x "$lister"
+    "$lister" x 7</dev/null >/dev/null
+    expect "descriptors: the stand-in sees one it was given" \
+        grep -qE '^own 0 1 2( [0-9]+)* 7( |;)' "$lister.out"
+    rm -f "$lister.out"
+    write_config fds 2:5020/8@fidonet "$(free_port)" "$(nodes s3cret)" \
+        "$(hook_lines fds session)" "perl-var quellnet_tool $(q "$lister")"
+    poll fds 2:5020/2
+    expect "descriptors: the session took place" logged "done (to 2:5020/2@fidonet, OK"
+    expect "descriptors: the stand-in ran" logged "quellnet: QUELLNET: listed for 2:5020/2.0 (status 0)"
+    local listing
+    listing=$(cat "$lister.out" 2>/dev/null)
+    expect "descriptors: 0, 1 and 2 only ($listing)" grep -qx 'own 0 1 2; parent .*' <<<"$listing"
+    expect "descriptors: binkd had more open" \
+        grep -qE '; parent 0 1 2 [0-9]+' <<<"$listing"
+}
+
 # A sysop's own hooks file requires ours at its top: its lines and ours show, for the raise, the
 # skipped call and (its after_session is ours) the broken-off call.
 scenario_sysop_file() {
@@ -465,6 +507,64 @@ $(shown "$until") by $flag; binkd holds it by $hold" <<<"$out"
     printf %s "$((until - 600))" >"$hold"
     out=$(on_call_direct "$dir")
     expect "earlier hold file: moved on to the flag's end" holds_until "$hold" "$until"
+}
+
+# Only what the tool makes is a hold: a symbolic link, a directory, a FIFO or a file of two names
+# at the flag's name leaves every call to be made.
+scenario_not_a_flag() {
+    client odd
+    mkdir "$conf_dir/odd/flags"
+    local flag kind round
+    flag=$(flag_of 2:5020/3.0 "$conf_dir/odd/flags")
+    touch "$work/elsewhere"
+    for kind in link directory fifo 'hard link'; do
+        rm -rf "$flag"
+        case $kind in
+        link) ln -s "$work/elsewhere" "$flag" ;;
+        directory) mkdir "$flag" ;;
+        fifo) mkfifo "$flag" ;;
+        'hard link') ln "$work/elsewhere" "$flag" ;;
+        esac
+        for round in first second; do
+            poll odd 2:5020/3
+            expect "$kind at the flag's name: $round call made ($took s)" called
+            expect "$kind at the flag's name: $round call not held" not logged "is held until"
+        done
+        case $kind in
+        link) expect "$kind: still one" test -L "$flag" ;;
+        directory) expect "$kind: still one" test -d "$flag" -a ! -L "$flag" ;;
+        fifo) expect "$kind: still one" test -p "$flag" ;;
+        'hard link') expect "$kind: still one" test "$(stat -c %h "$flag")" = 2 ;;
+        esac
+        expect "$kind: no hold file" test -z "$(hold_files odd)"
+    done
+}
+
+# A flag directory that others can write (0777) is said to be unsafe when binkd starts and holds
+# nothing, not even a flag the tool made in it; a group-writable one (0770) is warned of, and holds.
+scenario_flag_directory_modes() {
+    client open
+    raise open 2:5020/3.0
+    chmod 0777 "$conf_dir/open/flags"
+    local stamp
+    stamp=$(mtime "$(flag_of 2:5020/3.0 "$conf_dir/open/flags")")
+    poll open 2:5020/3
+    expect "0777: said unsafe at start" test "$(said 1 "quellnet: the flag directory \
+$conf_dir/open/flags is writable by others (mode 0777), which is unsafe; no node is held from it")" = 1
+    expect "0777: its flag holds nothing" called
+    expect "0777: the failed call raises nothing" not logged "QUELLNET:"
+    expect "0777: the flag untouched" \
+        test "$(mtime "$(flag_of 2:5020/3.0 "$conf_dir/open/flags")")" = "$stamp"
+    expect "0777: no hold file" test -z "$(hold_files open)"
+    client group
+    mkdir "$conf_dir/group/flags"
+    chmod 0770 "$conf_dir/group/flags"
+    poll group 2:5020/3
+    expect "0770: warned of at start" test "$(said 1 "quellnet: warning: the flag directory \
+$conf_dir/group/flags is writable by its group (mode 0770)")" = 1
+    expect "0770: the failed call raises the hold" logged "QUELLNET: trafic for 2:5020/3 hold"
+    poll group 2:5020/3
+    expect "0770: the next call is skipped" logged "call aborted by Perl on_call()"
 }
 
 # Daemons: a client manager rescanning every second skips its held node once, with one level-1
@@ -699,10 +799,13 @@ scenario_full_inbound
 scenario_refused_set_up
 scenario_secure_session
 scenario_claimed_addresses
+scenario_tool_descriptors
 scenario_sysop_file
 scenario_hold_files_elsewhere
 scenario_hold_file_unwritable
 scenario_later_hold_file_kept
+scenario_not_a_flag
+scenario_flag_directory_modes
 scenario_daemons
 scenario_stopped_tools
 scenario_masks
