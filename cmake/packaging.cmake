@@ -6,7 +6,10 @@ string(TIMESTAMP QUELLNET_DATE "%Y-%m-%d" UTC) # honours SOURCE_DATE_EPOCH
 configure_file(${PROJECT_SOURCE_DIR}/docs/quellnet.1.in ${PROJECT_BINARY_DIR}/quellnet.1 @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/docs/quellnet-holds.1.in ${PROJECT_BINARY_DIR}/quellnet-holds.1 @ONLY)
 # The Russian pages, in UTF-8.
-configure_file(${PROJECT_SOURCE_DIR}/docs/ru/quellnet.1.in ${PROJECT_BINARY_DIR}/ru/quellnet.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/docs/ru/quellnet.1.in ${PROJECT_BINARY_DIR}/ru/quellnet.1
+               @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/docs/ru/quellnet-holds.1.in
+               ${PROJECT_BINARY_DIR}/ru/quellnet-holds.1 @ONLY)
 
 set(QUELLNET_MAINTAINER "QUELLNET maintainers <maintainers@quellnet.org>"
     CACHE STRING "Maintainer of the Debian packages, name and address")
@@ -67,8 +70,10 @@ else()
   install(PROGRAMS contrib/binkd/quellnet-holds DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/quellnet.1 ${PROJECT_BINARY_DIR}/quellnet-holds.1
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES ${PROJECT_BINARY_DIR}/ru/quellnet.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/ru/quellnet.1 ${PROJECT_BINARY_DIR}/ru/quellnet-holds.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
   # The hook file that makes binkd honour and raise the holds, and its guide.
   install(FILES contrib/binkd/quellnet.pl DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd)
   install(FILES contrib/binkd/README DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.binkd)
+  install(FILES contrib/binkd/README.ru DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.binkd.ru)
 endif()

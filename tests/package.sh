@@ -85,7 +85,7 @@ check_deb() {
 
     local doc="$root/usr/share/doc/quellnet" entry page rendered warnings
     for entry in man1/quellnet.1:'QUELLNET(1)' man1/quellnet-holds.1:'QUELLNET-HOLDS(1)' \
-        ru/man1/quellnet.1:'QUELLNET(1)'; do
+        ru/man1/quellnet.1:'QUELLNET(1)' ru/man1/quellnet-holds.1:'QUELLNET-HOLDS(1)'; do
         page=$root/usr/share/man/${entry%%:*}.gz
         expect "$arch: ${entry%%:*} installed, compressed" gzip -t "$page"
         rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>&1)
@@ -102,6 +102,8 @@ check_deb() {
     expect "$arch: binkd hook installed" cmp "$source_dir/contrib/binkd/quellnet.pl" \
         "$root/usr/share/quellnet/binkd/quellnet.pl"
     expect "$arch: binkd guide installed" cmp "$source_dir/contrib/binkd/README" "$doc/README.binkd"
+    expect "$arch: Russian binkd guide installed" cmp "$source_dir/contrib/binkd/README.ru" \
+        "$doc/README.binkd.ru"
     expect "$arch: quellnet-holds installed" cmp "$source_dir/contrib/binkd/quellnet-holds" \
         "$root/usr/bin/quellnet-holds"
     expect "$arch: quellnet-holds is executable" test -x "$root/usr/bin/quellnet-holds"
@@ -117,19 +119,21 @@ expect "a package for each architecture, no other" test "$debs" = "$(for arch in
 name=quellnet-$version-linux-$archive_arch
 want="$name/ $name/CHANGELOG.md $name/LICENSE $name/README.md $name/bin/ $name/bin/quellnet \
 $name/bin/quellnet-holds $name/contrib/ $name/contrib/binkd/ $name/contrib/binkd/README \
-$name/contrib/binkd/quellnet.pl $name/share/ $name/share/man/ $name/share/man/man1/ \
-$name/share/man/man1/quellnet-holds.1 $name/share/man/man1/quellnet.1 $name/share/man/ru/ \
-$name/share/man/ru/man1/ $name/share/man/ru/man1/quellnet.1"
+$name/contrib/binkd/README.ru $name/contrib/binkd/quellnet.pl $name/share/ $name/share/man/ \
+$name/share/man/man1/ $name/share/man/man1/quellnet-holds.1 $name/share/man/man1/quellnet.1 \
+$name/share/man/ru/ $name/share/man/ru/man1/ $name/share/man/ru/man1/quellnet-holds.1 \
+$name/share/man/ru/man1/quellnet.1"
 listing=$(tar -tzf "$work/out/$name.tar.gz" | tr '\n' ' ')
 expect "tar.gz holds its files under $name/" test "$listing" = "$want "
 tar -xzf "$work/out/$name.tar.gz" -C "$work"
 # each file of the tar.gz and the one of the sources or the build it is
-for entry in bin/quellnet-holds:contrib/binkd/quellnet-holds contrib/binkd/README:contrib/binkd/README \
+for entry in bin/quellnet-holds:contrib/binkd/quellnet-holds \
+    contrib/binkd/README:contrib/binkd/README contrib/binkd/README.ru:contrib/binkd/README.ru \
     contrib/binkd/quellnet.pl:contrib/binkd/quellnet.pl; do
     expect "tar.gz: ${entry%%:*}" cmp "$source_dir/${entry#*:}" "$work/$name/${entry%%:*}"
 done
 for page in man1/quellnet.1:quellnet.1 man1/quellnet-holds.1:quellnet-holds.1 \
-    ru/man1/quellnet.1:ru/quellnet.1; do
+    ru/man1/quellnet.1:ru/quellnet.1 ru/man1/quellnet-holds.1:ru/quellnet-holds.1; do
     expect "tar.gz: share/man/${page%%:*}" cmp "$build/${page#*:}" "$work/$name/share/man/${page%%:*}"
 done
 lists_hold "tar.gz" "$work/$name/bin/quellnet-holds"
@@ -140,7 +144,8 @@ expect "tool of the tar.gz runs" test "$status" = 5
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 expect "cmake --install puts the tool under the prefix" test -x "$work/prefix/bin/quellnet"
 for file in share/man/man1/quellnet.1 bin/quellnet-holds share/man/man1/quellnet-holds.1 \
-    share/man/ru/man1/quellnet.1 share/quellnet/binkd/quellnet.pl share/doc/quellnet/README.binkd; do
+    share/man/ru/man1/quellnet.1 share/man/ru/man1/quellnet-holds.1 share/quellnet/binkd/quellnet.pl \
+    share/doc/quellnet/README.binkd share/doc/quellnet/README.binkd.ru; do
     expect "cmake --install puts $file under the prefix" test -f "$work/prefix/$file"
 done
 lists_hold "cmake --install" "$work/prefix/bin/quellnet-holds"
