@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # The packaged hook and tool under Debian's binkd service: a client binkd runs in the sandbox that
 # the installed unit file describes (its user, group, read-only system, writable paths, private
-# /tmp), with the tool and the hook installed from the build's .deb.
+# /tmp), with the tool and the hook installed from the build's .deb. Each case is a scenario_
+# function, run in order at the end.
 # Usage: binkd_service.sh BUILD-DIR
+# shellcheck disable=SC2016 # the perl and sh programs in single quotes expand nothing on purpose
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
 . "$here/lib.sh"
+# shellcheck source=binkd_lib.sh
+. "$here/binkd_lib.sh"
 build=$(cd "$1" && pwd)
 unit=/lib/systemd/system/binkd.service
 hook=/usr/share/quellnet/binkd/quellnet.pl
@@ -18,6 +23,7 @@ not_here() {
     exit
 }
 [ "$(id -u)" = 0 ] || not_here "needs root: it installs the package and builds the sandbox"
+# shellcheck source=../scripts/deps.sh
 . "$here/../scripts/deps.sh"
 need_packages binkd >/dev/null || not_here "binkd is not installed and can't be"
 [ -f "$unit" ] || not_here "no $unit"
@@ -49,8 +55,9 @@ for path in "${writable[@]}"; do
     /var/spool/ftn | /var/spool/ftn/) spool_root=/var/spool/ftn ;;
     esac
 done
-[ "$spool_root" = /var/spool/ftn ] && [ -n "$log_root" ] ||
+if [ "$spool_root" != /var/spool/ftn ] || [ -z "$log_root" ]; then
     not_here "$unit does not let binkd write to /var/spool/ftn and a log directory"
+fi
 
 # One run at a time on this machine: the test installs the package and uses the default flag
 # directory, which every run shares. The lock is on the spool directory itself, so no file stays.
@@ -67,7 +74,7 @@ undo_killed_run() {
     local entry path
     grep -qx made "$journal" && rm -rf "$default_flags"
     while read -r entry path; do
-        [ "$entry" = saved ] && [ -d "$path" ] || continue
+        if [ "$entry" != saved ] || [ ! -d "$path" ]; then continue; fi
         if [ -e "$path/quellnet" ]; then
             rm -rf "$default_flags"
             mv "$path/quellnet" "$default_flags"
@@ -89,6 +96,7 @@ outside=
 saved=
 made_default=
 before_cleanup() {
+    stop_all
     if [ -n "$made_default" ]; then
         rm -rf "$default_flags"
         made_default=
@@ -111,6 +119,7 @@ enter_work_dir
 
 # The package as a user has it.
 make_packages "$build"
+# shellcheck source=../cmake/package.env.in
 . "$build/package.env"
 deb=$work/out/quellnet_${version}_$deb_arch.deb
 echo package >>"$journal"
@@ -171,123 +180,117 @@ sandbox() {
     exec setpriv "${privs[@]}" env -i HOME="$home" USER="$service_user" LOGNAME="$service_user" \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
-sandbox_script="$(declare -p protect_system private_tmp no_new_privs service_user \
+# The lock's descriptor is not the service's.
+sandbox_script="exec 9<&-; $(declare -p protect_system private_tmp no_new_privs service_user \
     service_group writable); $(declare -f sandbox); sandbox \"\$@\""
-in_service() { unshare -m bash -c "$sandbox_script" sandbox "$@" 9<&-; }
+in_service() { unshare -m bash -c "$sandbox_script" sandbox "$@"; }
 
-# The sandbox itself: the unit's user, a read-only system, writable spool and log, private /tmp.
-view=$(mktemp /tmp/quellnet-view.XXXXXX)
-expect "sandbox: the unit's user" test "$(in_service id -un)" = "$service_user"
-expect "sandbox: the system is read-only" \
-    in_service bash -c '! touch "$1/probe" 2>/dev/null' - "$outside"
-expect "sandbox: the spool is writable" in_service touch "$spool/probe"
-expect "sandbox: the log directory is writable" in_service touch "$logs/probe"
-expect "sandbox: /tmp is its own" in_service test ! -e "$view"
-expect "sandbox: the tool on PATH is the package's" \
-    test "$(in_service bash -c 'command -v quellnet')" = /usr/bin/quellnet
-rm -f "$spool/probe" "$logs/probe" "$view"
-
+# The harness runs binkd in the sandbox; the configurations and outbounds are in the spool, the
+# logs in the log directory; the hook runs the packaged tool from PATH.
+conf_dir=$spool
+log_dir=$logs
+binkd_run=(unshare -m bash -c "$sandbox_script" sandbox)
+hook_tool=
 down_port=$(free_port) # nothing ever listens here: a call fails at once
 
+# The sandbox itself: the unit's user, a read-only system, writable spool and log, private /tmp.
+scenario_sandbox() {
+    local view
+    view=$(mktemp /tmp/quellnet-view.XXXXXX)
+    expect "sandbox: the unit's user" test "$(in_service id -un)" = "$service_user"
+    expect "sandbox: the system is read-only" \
+        in_service bash -c '! touch "$1/probe" 2>/dev/null' - "$outside"
+    expect "sandbox: the spool is writable" in_service touch "$spool/probe"
+    expect "sandbox: the log directory is writable" in_service touch "$logs/probe"
+    expect "sandbox: /tmp is its own" in_service test ! -e "$view"
+    expect "sandbox: the tool on PATH is the package's" \
+        test "$(in_service bash -c 'command -v quellnet')" = /usr/bin/quellnet
+    rm -f "$spool/probe" "$logs/probe" "$view"
+}
+
 # client NAME [LINE...]: a client configuration NAME.cfg in the spool that logs to NAME.log in
-# the log directory and loads the packaged hook, as a sysop's binkd.cfg would.
+# the log directory and loads the packaged hook, as a sysop's binkd.cfg would; all the service
+# user's.
 client() {
-    local name=$1 line
+    local name=$1
     shift
-    mkdir -p "$spool/$name/out" "$spool/$name/in" "$spool/$name/tmp"
-    {
-        echo "domain fidonet $spool/$name/out 2"
-        echo "address 2:5020/1@fidonet"
-        echo "sysname $name"
-        echo "sysop tester"
-        echo "location loopback"
-        echo "nodeinfo 115200,TCP,BINKP"
-        echo "log $logs/$name.log"
-        echo "loglevel 4"
-        echo "inbound $spool/$name/in"
-        echo "inbound-nonsecure $spool/$name/in"
-        echo "temp-inbound $spool/$name/tmp"
-        echo "iport $(free_port)"
-        echo "oport $down_port"
-        echo "node 2:5020/3@fidonet 127.0.0.1:$down_port -"
-        echo "perl-hooks $hook"
-        for line in "$@"; do echo "$line"; done
-    } >"$spool/$name.cfg"
+    write_config "$name" 2:5020/1@fidonet "$(free_port)" \
+        "node 2:5020/3@fidonet 127.0.0.1:$down_port -" "perl-hooks $(q "$hook")" "$@"
     chown -R "$service_user:$service_group" "$spool"
 }
 
-# poll NAME NODE: one call from client NAME to NODE under the sandbox; binkd ends by itself, or
-# is killed after 30 s. Sets log to the lines this call added to NAME.log; binkd's own output
-# goes to NAME.out in the work directory.
-poll() {
-    rm -rf "${spool:?}/$1/out"/* # no poll of an earlier call is left to be made
-    local before=0
-    [ -f "$logs/$1.log" ] && before=$(wc -l <"$logs/$1.log")
-    timeout 30 unshare -m bash -c "$sandbox_script" sandbox binkd -p -P "$2" "$spool/$1.cfg" 9<&- \
-        >>"$work/$1.out" 2>&1
-    log=$(tail -n "+$((before + 1))" "$logs/$1.log" 2>/dev/null)
-}
-
-logged() { grep -qF -- "$1" <<<"$log"; }
-called() { logged "trying 127.0.0.1"; }
-# flag_of DIR ADDRESS: the flag of binkd's ADDRESS in DIR, named by the installed hook.
-flag_of() {
-    perl -we 'require $ARGV[0]; print quellnet_flag_path($ARGV[1], quellnet_address($ARGV[2]))' \
-        "$hook" "$1" "$2"
-}
-
 # No perl-var at all: the default flag directory, missing, is made by the hook as the service's
-# user; the failed call raises the hold there and the next call is skipped.
-client plain
-poll plain 2:5020/3
-expect "default: the call is tried" called
-expect "default: the tool's report line logged" \
-    logged "QUELLNET: trafic for 2:5020/3 hold (HAT) for one hour. (status 0)"
-expect "default: the hook makes the directory" test -d "$default_flags"
-expect "default: the directory's mode is 0750" \
-    test "$(stat -c %a "$default_flags" 2>/dev/null)" = 750
-expect "default: the directory is the service user's" \
-    test "$(stat -c %U "$default_flags" 2>/dev/null)" = "$service_user"
-flag=$(flag_of "$default_flags" 2:5020/3@fidonet)
-expect "default: the flag raised there" test -f "$flag"
-expect "default: no other file there" \
-    test "$(ls "$default_flags" 2>/dev/null)" = "$(basename "$flag")"
-poll plain 2:5020/3
-expect "default: next call not tried" test -z "$(called && echo yes)"
-expect "default: the log says until when" \
-    logged "quellnet: 2:5020/3@fidonet is held until "
-expect "default: binkd skips the call" logged "call aborted by Perl on_call()"
+# user; the failed call raises the hold there. The next call is skipped and binkd's hold file,
+# written by the service's user, keeps binkd from the one after it.
+scenario_default_flags() {
+    client plain
+    poll plain 2:5020/3
+    expect "default: the call is tried" called
+    expect "default: the tool's report line logged" \
+        logged "QUELLNET: trafic for 2:5020/3 hold (HAT) for one hour. (status 0)"
+    expect "default: the hook makes the directory" test -d "$default_flags"
+    expect "default: the directory's mode is 0750" \
+        test "$(stat -c %a "$default_flags" 2>/dev/null)" = 750
+    expect "default: the directory is the service user's" \
+        test "$(stat -c %U "$default_flags" 2>/dev/null)" = "$service_user"
+    local flag hold until
+    flag=$(flag_of 2:5020/3@fidonet "$default_flags")
+    expect "default: the flag raised there" test -f "$flag"
+    expect "default: no other file there" \
+        test "$(ls "$default_flags" 2>/dev/null)" = "$(basename "$flag")"
+    poll plain 2:5020/3
+    expect "default: next call not tried" not_called
+    expect "default: binkd skips the call" logged "call aborted by Perl on_call()"
+    hold=$(hold_file_of plain 2:5020/3@fidonet)
+    until=$(($(mtime "$flag") + 3600))
+    expect "default: the log says until when, by the flag and binkd's hold file" test "$(said 1 \
+        "quellnet: 2:5020/3@fidonet is held until $(shown "$until") by $flag; binkd holds it by $hold")" = 1
+    expect "default: the hold file holds the flag's time and an hour" holds_until "$hold" "$until"
+    expect "default: the hold file is the service user's" \
+        test "$(stat -c %U "$hold" 2>/dev/null)" = "$service_user"
+    poll plain 2:5020/3
+    expect "default: binkd holds it: the queue is empty" logged "the queue is empty"
+    expect "default: binkd holds it: no call" not logged "call to 2:5020/3"
+    expect "default: binkd holds it: no process forked" not logged "started client"
+    expect "default: binkd holds it: the hook says nothing" not logged "quellnet:"
+}
 
 # A flag directory outside the writable paths: the tool can't write there, the log says why, and
 # every call goes on; a missing one there can't be made, and the calls go on as well.
-client outside "perl-var quellnet_flags $outside"
-for round in first second; do
-    poll outside 2:5020/3
-    expect "outside: $round call tried" called
-    expect "outside: $round call logs the read-only file system" \
-        logged "Can't create flag for 2:5020/3 (read-only file system). (status 77)"
-    expect "outside: $round call goes on" logged "the call goes on"
-done
-expect "outside: nothing held" test -z "$(ls -A "$outside")"
-client missing "perl-var quellnet_flags $outside/flags"
-for round in first second; do
-    poll missing 2:5020/3
-    expect "missing outside: $round call tried" called
-    expect "missing outside: $round call logs the read-only file system" \
-        grep -qi "read-only file system" <<<"$log"
-done
-expect "missing outside: no directory made" test ! -e "$outside/flags"
+scenario_flags_outside() {
+    local round
+    client outside "perl-var quellnet_flags $outside"
+    for round in first second; do
+        poll outside 2:5020/3
+        expect "outside: $round call tried" called
+        expect "outside: $round call logs the read-only file system" \
+            logged "Can't create flag for 2:5020/3 (read-only file system). (status 77)"
+        expect "outside: $round call goes on" logged "the call goes on"
+    done
+    expect "outside: nothing held" test -z "$(ls -A "$outside")"
+    expect "outside: no hold file" test -z "$(hold_files outside)"
+    client missing "perl-var quellnet_flags $outside/flags"
+    for round in first second; do
+        poll missing 2:5020/3
+        expect "missing outside: $round call tried" called
+        expect "missing outside: $round call logs the read-only file system" \
+            grep -qi "read-only file system" <<<"$log"
+    done
+    expect "missing outside: no directory made" test ! -e "$outside/flags"
+}
 
-# Every log and every output of binkd: no Perl error, no perl warning.
-for name in plain outside missing; do
-    expect "$name: the log has no Perl error" test -z "$(grep -i 'perl error' "$logs/$name.log")"
-    expect "$name: no perl warning" test -z "$(grep -hE ' at [^ ]+ line [0-9]+' \
-        "$logs/$name.log" "$work/$name.out")"
-done
+# The package is removed, and the test's directories with it.
+scenario_cleaned_up() {
+    before_cleanup
+    expect "the package is removed" test ! -e "$hook" -a ! -e /usr/bin/quellnet
+    expect "the test's directories are removed" test -z "$(ls -d "$spool_root"/quellnet-test.* \
+        "$spool_root"/quellnet-saved.* "$log_root"/quellnet-test.* /var/lib/quellnet-test.* \
+        2>/dev/null)"
+}
 
-before_cleanup
-expect "the package is removed" test ! -e "$hook" -a ! -e /usr/bin/quellnet
-expect "the test's directories are removed" test -z "$(ls -d "$spool_root"/quellnet-test.* \
-    "$spool_root"/quellnet-saved.* "$log_root"/quellnet-test.* /var/lib/quellnet-test.* \
-    2>/dev/null)"
+scenario_sandbox
+scenario_default_flags
+scenario_flags_outside
+no_perl_trouble plain outside missing
+scenario_cleaned_up
 finish
