@@ -73,7 +73,7 @@ make_tarball() {
         mv "$guide" "$stage/$name/contrib/binkd/README${guide##*/README.binkd}"
     done
     rmdir "$stage/$name/share/doc/quellnet" "$stage/$name/share/doc"
-    cp "$top/README.md" "$top/LICENSE" "$top/CHANGELOG.md" "$stage/$name/"
+    cp "$top/README.md" "$top/README.ru.md" "$top/LICENSE" "$top/CHANGELOG.md" "$stage/$name/"
     settle "$stage/$name"
     pack_tar "$name"
 }
