@@ -285,7 +285,7 @@ readme_tarball() {
     # Each file of the archive but the texts beside the tool is one the install copies.
     while IFS= read -r file; do
         file=${file#*/}
-        case $file in '' | */ | README.md | LICENSE | CHANGELOG.md) continue ;; esac
+        case $file in '' | */ | README.md | README.ru.md | LICENSE | CHANGELOG.md) continue ;; esac
         expect "$name: tar.gz install copies $file" grep -qF " $file " <<<"$install"
     done < <(tar -tzf "$work/out/quellnet-$version-linux-$archive_arch.tar.gz")
     # Into a prefix as a stock system has it; then with a manual page of another program there.
