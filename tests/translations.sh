@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# The Russian documents against their English originals: each is UTF-8; a man page has the same
+# .TH, the same sections in the same order and the same example blocks byte for byte, and renders
+# in UTF-8 with nothing said by mandoc, groff, man or lintian's man call; the binkd guide has the
+# same headings in the same order and the same marked examples; each marked example of the
+# Russian README is the README's; the checkout's files they point to exist. The examples
+# themselves run where the originals' do: readme.sh takes every translation, holds.sh the
+# Russian README's quellnet-holds examples.
+# Usage: translations.sh
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/.." && pwd)
+# shellcheck source=lib.sh
+. "$here/lib.sh"
+# shellcheck source=examples.sh
+. "$here/examples.sh"
+enter_work_dir
+
+# kind | English | Russian
+pairs=(
+    "manual|docs/quellnet.1.in|docs/ru/quellnet.1.in"
+    "manual|docs/quellnet-holds.1.in|docs/ru/quellnet-holds.1.in"
+    "guide|contrib/binkd/README|contrib/binkd/README.ru"
+    "readme|README.md|README.ru.md"
+)
+
+# The Russian title of each English man page section.
+declare -A russian=(
+    [NAME]="ИМЯ" [SYNOPSIS]="ОБЗОР" [DESCRIPTION]="ОПИСАНИЕ" [OPTIONS]="ПАРАМЕТРЫ"
+    [MASKS]="МАСКИ" [SELECTION]="ВЫБОР" ["THE HOLD FLAG"]="ФЛАГ ХОЛДА"
+    ["REPORT LINES"]="СТРОКИ ОТЧЁТА" [OUTPUT]="ВЫВОД" ["EXIT STATUS"]="КОД ВЫХОДА"
+    [ERRORS]="ОШИБКИ" [PATHS]="ПУТИ" [LIMITS]="ОГРАНИЧЕНИЯ" [FILES]="ФАЙЛЫ"
+    [EXAMPLES]="ПРИМЕРЫ" ["SEE ALSO"]="СМОТРИТЕ ТАКЖЕ"
+)
+
+# same NAME EXPECTED ACTUAL: the two texts are the same; a difference is shown.
+same() {
+    if [ "$2" = "$3" ]; then
+        pass
+    else
+        fail "$1" "$(diff <(printf '%s\n' "$2") <(printf '%s\n' "$3") | head -n 20)"
+    fi
+}
+
+# ---- man pages ----
+
+# th_fields PAGE: the words of the .TH line, one a line, as roff splits them.
+th_fields() {
+    perl -MText::ParseWords -ne 'if (/^\.TH /) { print "$_\n" for shellwords($_); exit }' "$1"
+}
+
+# sections PAGE: the .SH and .SS lines, their quotes dropped.
+sections() {
+    sed -n 's/^\.\(S[HS]\) \(.*\)$/\1 \2/p' "$1" | tr -d '"'
+}
+
+# example_blocks PAGE: the .EX/.EE and .nf/.fi blocks, with the comment line that marks each
+# ('.\" example: NAME'), in order, each followed by a line "--".
+example_blocks() {
+    awk '
+        /^\.\\" example: / { print; next }
+        /^\.(EX|nf)$/ { inside = 1 }
+        inside { print }
+        /^\.(EE|fi)$/ { inside = 0; print "--" }
+    ' "$1"
+}
+
+# configured PAGE: the page as the build configures it (the project's version, a date), in $work.
+version=$(sed -n 's/^project(quellnet VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+configured() {
+    local out
+    out=$work/$(basename "$(dirname "$1")")-$(basename "$1" .in)
+    sed -e "s/@PROJECT_VERSION@/$version/g" -e 's/@QUELLNET_DATE@/2026-12-22/g' "$1" >"$out"
+    printf %s "$out"
+}
+
+check_manual() {
+    local english=$1 translation=$2 name=$3 line want=() page said rendered packaged lang_dir
+    same "$name: the .TH of $english but its last field" \
+        "$(th_fields "$english" | head -n 5)" "$(th_fields "$translation" | head -n 5)"
+    same "$name: the placeholders the build fills in" \
+        "$(grep -o '@[A-Z_]*@' "$english" | sort -u)" "$(grep -o '@[A-Z_]*@' "$translation" | sort -u)"
+    while IFS= read -r line; do
+        if [ -z "${russian[${line#* }]+set}" ]; then
+            fail "$name: a Russian title for section ${line#* } of $english" "add it to this test"
+            continue
+        fi
+        want+=("${line%% *} ${russian[${line#* }]}")
+    done < <(sections "$english")
+    same "$name: the sections of $english, in order" \
+        "$(printf '%s\n' "${want[@]}")" "$(sections "$translation")"
+    same "$name: the example blocks of $english, byte for byte" \
+        "$(example_blocks "$english")" "$(example_blocks "$translation")"
+    # preconv and man-db's manconv read the page's encoding from its first line
+    expect "$name: declares UTF-8 in its first line" \
+        test "$(head -n 1 "$translation")" = '.\" -*- coding: UTF-8 -*-'
+
+    page=$(configured "$translation")
+    said=$(mandoc -Tlint "$page" 2>&1)
+    expect "$name: mandoc -Tlint has nothing to say${said:+: $said}" test -z "$said"
+    # groff's default device, ps, has no Cyrillic glyphs; a terminal's is utf8.
+    said=$(groff -man -ww -z -K utf8 -T utf8 "$page" 2>&1)
+    expect "$name: groff -ww has nothing to say${said:+: $said}" test -z "$said"
+    said=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=all -l "$page" 2>&1 >"$work/rendered")
+    rendered=$(cat "$work/rendered")
+    expect "$name: man -l has nothing to say${said:+: $said}" test -z "$said"
+    expect "$name: man -l shows its Russian text (read as UTF-8)" \
+        grep -qx "${russian[NAME]}" <<<"$rendered"
+    expect "$name: man -l shows its name line" \
+        grep -q "^ *$(basename "$translation" .1.in) - [^ -~]" <<<"$rendered"
+    # As lintian runs man on a page installed as usr/share/man/ru/man1/PAGE.gz.
+    lang_dir=$work/usr/share/man/ru
+    mkdir -p "$lang_dir/man1"
+    packaged=$lang_dir/man1/$(basename "$translation" .in).gz
+    gzip -9n -c "$page" >"$packaged"
+    said=$(cd "$lang_dir" && env -i PATH="$PATH" LC_ALL=C.UTF-8 MANWIDTH=120 MANROFFSEQ= \
+        man --warnings -E UTF-8 -l -Tutf8 -Z "$packaged" 2>&1 >/dev/null)
+    expect "$name: man as lintian runs it has nothing to say${said:+: $said}" test -z "$said"
+}
+
+# ---- the guide and the README ----
+
+# headings TEXT-FILE: each heading underlined with = or -, as "= TITLE" or "- TITLE"; a line
+# "TITLE: underline of N characters" when the underline's length is not the title's.
+headings() {
+    perl -CSD -ne '
+        if (defined $last && $last =~ /\S/ && $last !~ /^\s/ && /^(=+|-+)$/) {
+            my $title = $last; chomp $title; my $line = $1;
+            print substr($line, 0, 1), " $title\n";
+            print "$title: underline of ", length $line, " characters\n"
+                if length $line != length $title;
+        }
+        $last = $_;' "$1"
+}
+
+# marked_examples DOCUMENT: each marked example's name and block, in order.
+marked_examples() {
+    local example_name
+    for example_name in $(example_names "$1"); do
+        printf '== %s\n' "$example_name"
+        example "$example_name" "$1" || printf '(no single block)\n'
+    done
+}
+
+check_guide() {
+    local english=$1 translation=$2 name=$3 ours theirs
+    ours=$(headings "$english") theirs=$(headings "$translation")
+    expect "$name: has headings" test -n "$theirs"
+    same "$name: the heading levels of $english, in order" "$(grep -o '^[=-] ' <<<"$ours")" \
+        "$(grep -o '^[=-] ' <<<"$theirs")"
+    expect "$name: each underline as long as its heading" \
+        test -z "$(grep ': underline of ' <<<"$theirs")"
+    same "$name: the marked examples of $english, byte for byte" \
+        "$(marked_examples "$english")" "$(marked_examples "$translation")"
+}
+
+check_readme() {
+    local english=$1 translation=$2 name=$3 example_name order
+    for example_name in $(example_names "$translation"); do
+        same "$name: its example $example_name is the one of $english" \
+            "$(example "$example_name" "$english")" "$(example "$example_name" "$translation")"
+    done
+    # Those it has come in the original's order.
+    order=$(example_names "$english" | grep -xF -f <(example_names "$translation"))
+    same "$name: its examples in the order of $english" "$order" "$(example_names "$translation")"
+}
+
+for row in "${pairs[@]}"; do
+    IFS='|' read -r kind english translation <<<"$row"
+    name=$translation
+    if [ ! -f "$top/$translation" ]; then
+        fail "$name" "no such document"
+        continue
+    fi
+    expect "$name: valid UTF-8" iconv -f UTF-8 -t UTF-8 -o /dev/null "$top/$translation"
+    # The checkout's files it names (contrib/..., docs/..., NAME.md) are there.
+    while IFS= read -r file; do
+        expect "$name: names $file, which exists" test -e "$top/$file"
+    done < <(grep -oE '(^|[^A-Za-z0-9./-])((contrib|docs)/[A-Za-z0-9._/-]*[A-Za-z0-9]|[A-Z][A-Za-z]*\.md)' \
+        "$top/$translation" | sed 's/^[^A-Za-z]//' | sort -u)
+    "check_$kind" "$top/$english" "$top/$translation" "$name"
+done
+finish
