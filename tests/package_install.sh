@@ -63,9 +63,13 @@ if [ -f "$journal" ]; then
     echo "undoing what a killed run of this test left behind"
     undo
 fi
+# A package removed but not purged (rc, as binkd_service.sh leaves it) is no hindrance: its files
+# are gone, and its purge, which is this test's, comes after the flag directory is moved aside.
 state=$(dpkg_state)
-[ -z "$state" ] ||
-    not_here "dpkg knows a quellnet package here (status $state); this test installs and purges its own"
+case $state in
+"" | rc) ;;
+*) not_here "dpkg has a quellnet package here (status $state); this test installs and purges its own" ;;
+esac
 
 before_cleanup() { undo; }
 trap 'exit 1' INT TERM HUP # so that the cleanup runs
