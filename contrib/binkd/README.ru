@@ -259,17 +259,20 @@ quellnet-holds(1). Вручную удалите оба файла:
         followed by /.EXT; no node is held
     the flag directory D is writable by others (mode 0777), which is unsafe;
         no node is held from it
+    the flag directory D belongs to another user, uid N, who can write it
+        (mode 0750), which is unsafe; no node is held from it
     warning: the flag directory D is writable by its group (mode 0770)
     cannot make the flag directory D: WHY; no node is held until it exists
 
 и о звонках (ADDR — адрес в форме binkd, например 2:5020/2@fidonet;
-TOOLADDR — в форме программы, например 2:5020/2.0):
+TOOLADDR — в форме программы, например 2:5020/2.0; TOOL — значение
+quellnet_tool):
 
     22/12 05:30:45 QUELLNET: trafic for 2:5020/2 hold (HAT) for one hour.
         (status 0)
     TOOLADDR not held: 22/12 05:30:45 QUELLNET: Can't create flag for 2:5020/2
         (read-only file system). (status 77); the call goes on
-    quellnet took more than 10 s for TOOLADDR and was stopped; the call goes on
+    TOOL took more than 10 s for TOOLADDR and was stopped; the call goes on
     ADDR is held until 22/12 06:30:45 by FLAG; binkd holds it by HLDFILE
     ADDR is held until 22/12 06:30:45 by FLAG; binkd's hold file HLDFILE
         can't be written (WHY), so each call is skipped here

@@ -131,9 +131,13 @@ sub quellnet_on_start {
     }
     quellnet_make_directory($directory);
     my ($state, $mode) = quellnet_directory_state($directory);
-    if ($state eq 'unsafe') {
+    if ($state eq 'unsafe' && $mode & oct 2) {
         main::Log(1, sprintf('quellnet: the flag directory %s is writable by others (mode %04o),'
             . ' which is unsafe; no node is held from it', $directory, $mode));
+    } elsif ($state eq 'unsafe') {
+        main::Log(1, sprintf('quellnet: the flag directory %s belongs to another user, uid %d,'
+            . ' who can write it (mode %04o), which is unsafe; no node is held from it',
+            $directory, (stat $directory)[4], $mode));
     } elsif ($state eq 'group') {
         main::Log(1, sprintf('quellnet: warning: the flag directory %s is writable by its group'
             . ' (mode %04o)', $directory, $mode));
