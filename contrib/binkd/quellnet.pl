@@ -118,7 +118,7 @@ my %told;
 # binkd starts: settings it can't use and an unsafe flag directory are said once here.
 sub quellnet_on_start {
     my $when = quellnet_setting('quellnet_when');
-    if (lc $when !~ /\A(?:failed|session|both)\z/) {
+    if (lc($when) !~ /\A(?:failed|session|both)\z/) {
         main::Log(1, "quellnet: perl-var quellnet_when $when is not failed, session or both;"
             . ' failed is used');
     }
@@ -129,7 +129,11 @@ sub quellnet_on_start {
             . ' optionally followed by /.EXT; no node is held');
         return 1;
     }
-    quellnet_make_directory($directory);
+    my $trouble = quellnet_make_directory($directory);
+    if ($trouble ne '') {
+        main::Log(1, "quellnet: cannot make the flag directory $directory: $trouble;"
+            . ' no node is held until it exists');
+    }
     my ($state, $mode) = quellnet_directory_state($directory);
     if ($state eq 'unsafe' && $mode & oct 2) {
         main::Log(1, sprintf('quellnet: the flag directory %s is writable by others (mode %04o),'
@@ -435,17 +439,15 @@ sub quellnet_directory_state {
 }
 
 # Makes a missing flag directory (its last component only: the tool makes none), mode 0750
-# whatever the umask; a failure is logged.
+# whatever the umask. Returns why it can't, or ''; binkd's start says it, the tool's line later.
 sub quellnet_make_directory {
     my ($directory) = @_;
-    return if -d $directory;
+    return '' if -d $directory;
     if (mkdir $directory, oct 750) {
         chmod oct 750, $directory;
-        return;
+        return '';
     }
-    main::Log(1, "quellnet: cannot make the flag directory $directory: $!;"
-        . ' no node is held until it exists');
-    return;
+    return "$!";
 }
 
 # Writes binkd's hold file of the node, holding until the time given, unless one holds longer.
