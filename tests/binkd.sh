@@ -162,7 +162,9 @@ scenario_flag_age() {
 scenario_broken_off_holds() {
     poll failed 2:5020/11
     expect "broken-off call: tried" called
-    expect "broken-off call: binkd says so" logged "connection closed by foreign host"
+    # binkd reads the close, or a reset when the listener closed with binkd's frames unread
+    expect "broken-off call: binkd says so" \
+        grep -qE 'connection closed by foreign host|Connection reset by peer' <<<"$log"
     expect "broken-off call: the node called is held, once" \
         test "$(count "QUELLNET: trafic for 2:5020/11 hold (HAT)")" = 1
     expect "broken-off call: no other hold" test "$(count "QUELLNET: trafic")" = 1
