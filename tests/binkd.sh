@@ -289,9 +289,9 @@ scenario_refused_set_up() {
         no_hold_case "$name" setup "$node" "$evidence" "$cause"
         shown[setup]+=$log$'\n'
     done <<'EOF'
-another node answers|2:5020/24|called 2:5020/24@fidonet, but remote has no such AKA|it refused our address, a set-up fault to mend (Remote has no needed AKA)
-another password|2:5020/25|rerror: Bad password|it sent an error (Bad password)
-no CRAM-MD5|2:5020/26|CRAM-MD5 is not supported by remote|it refused our password, a set-up fault to mend (CRAM-MD5 is not supported by remote)
+another node answers|2:5020/24|called 2:5020/24@fidonet, but remote has no such AKA|it is not the node we called, a set-up fault to mend (Remote has no needed AKA)
+another password|2:5020/25|rerror: Bad password|it refused the session, a set-up fault to mend (Bad password)
+no CRAM-MD5|2:5020/26|CRAM-MD5 is not supported by remote|it can't authenticate as our node line asks, a set-up fault to mend (CRAM-MD5 is not supported by remote)
 EOF
     stop "${pid_for[impostor]}" "${pid_for[keyed]}" "${pid_for[bare]}"
 }

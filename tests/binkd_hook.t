@@ -89,12 +89,12 @@ my @failures = ( # where | binkd's text | holds | cause shown
     [5, 'timeout', 1],
     [4, 'connection closed by foreign host', 1],
     [4, 'recv: Connection reset by peer', 1],
-    [4, 'write error: No space left on device', 0, qr/on our side/],
+    [4, 'recv: Bad address', 0, qr/on our side/],
     [3, 'got M_BSY: Secure AKA 2:5020/1@fidonet busy', 0, qr/busy, which anyone can cause/],
     [3, 'got M_BSY: Too many servers', 0, qr/busy/],
-    [6, 'Remote has no needed AKA', 0, qr/refused our address/],
-    [7, 'Bad password', 0, qr/refused our password/],
-    [2, 'got M_ERR: Unknown error', 0, qr/sent an error/],
+    [6, 'Remote has no needed AKA', 0, qr/not the node we called/],
+    [7, 'CRAM-MD5 is not supported by remote', 0, qr/can't authenticate/],
+    [2, 'Bad password', 0, qr/refused the session/],
     [undef, '', 0, qr/named no failure/],
 );
 for (@failures) {

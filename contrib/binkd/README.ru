@@ -162,12 +162,16 @@ binkd загружает только один файл perl-hooks. Если у 
     отказ, хост недоступен, таймаут соединения    да
     обрыв, сброс той стороной или таймаут сессии  да
     та сторона отвечает «занято» (M_BSY)          нет: вызвать может любой
-    та сторона не принимает наш адрес или пароль  нет: ошибка настройки
-    та сторона присылает ошибку (M_ERR)           нет
+    та сторона отвергает сессию (M_ERR: неверный  нет: ошибка настройки
+      пароль, наш адрес не принят с этого IP)
+    ответил не тот узел, которому мы звонили      нет: ошибка настройки
+    та сторона не может пройти авторизацию,       нет: ошибка настройки
+      которой требует наша строка node
     сбой у нас (полный инбаунд, ошибка записи)    нет
 
 Ответ «занято» ничего не говорит об узле: любой, кто первым предъявит ему наш
-адрес, заставит его отвечать нам «занято». Отвергнутый адрес или пароль —
+адрес, заставит его отвечать нам «занято». Отвергнутый пароль, чужой узел по
+адресу узла или строка node, требующая больше, чем предлагает та сторона, —
 ошибка настройки, здесь или там, которую холд лишь спрятал бы на час; вместо
 этого её называет лог. Каждый сбой, который не ставит холд, пишется в лог на
 уровне 2 (см. строки лога ниже), по разу за звонок.
@@ -285,10 +289,12 @@ quellnet_tool):
 времени (если hold-файл записать нельзя, хук сам пропускает каждый звонок).
 На уровне 2 — сбои, которые не ставят холд, по разу за звонок, и остальное:
 
-    no hold for ADDR: it answered busy, which anyone can cause (got M_BSY: ...)
-    no hold for ADDR: it refused our address, a set-up fault to mend (TEXT)
-    no hold for ADDR: it refused our password, a set-up fault to mend (TEXT)
-    no hold for ADDR: it sent an error (TEXT)
+    no hold for ADDR: it answered busy, which anyone can cause (TEXT)
+    no hold for ADDR: it is not the node we called, a set-up fault to mend
+        (TEXT)
+    no hold for ADDR: it can't authenticate as our node line asks, a set-up
+        fault to mend (TEXT)
+    no hold for ADDR: it refused the session, a set-up fault to mend (TEXT)
     no hold for ADDR: the session failed on our side (TEXT)
     no hold for ADDR: the session failed, and binkd named no fault of the
         remote's

@@ -55,8 +55,9 @@ The tool to run, never through a shell. Default C<quellnet>, found on C<PATH>.
 
 A call that could not connect (refused, unreachable, timed out), and a session that the remote
 broke off, reset or let time out, hold the node called. A busy answer (anyone can cause one), a
-remote that refuses our address or password (a set-up fault, which a hold would hide for an hour)
-and a session that failed on our side (a full inbound) hold nothing; each is logged at level 2.
+remote that refuses the session (a wrong password), is not the node we called or can't
+authenticate as our node line asks (set-up faults, which a hold would hide for an hour), and a
+session that failed on our side (a full inbound) hold nothing; each is logged at level 2.
 
 =head1 LIFTING A HOLD
 
@@ -262,11 +263,11 @@ sub quellnet_failure_holds {
     }
     return (0, "it answered busy, which anyone can cause ($text)")
         if $code == quellnet_bad('MBSY');
-    return (0, "it refused our address, a set-up fault to mend ($text)")
+    return (0, "it is not the node we called, a set-up fault to mend ($text)")
         if $code == quellnet_bad('AKA');
-    return (0, "it refused our password, a set-up fault to mend ($text)")
+    return (0, "it can't authenticate as our node line asks, a set-up fault to mend ($text)")
         if $code == quellnet_bad('AUTH');
-    return (0, "it sent an error ($text)") if $code == quellnet_bad('MERR');
+    return (0, "it refused the session, a set-up fault to mend ($text)") if $code == quellnet_bad('MERR');
     return (0, "binkd reported an error of kind $code ($text)");
 }
 
