@@ -68,10 +68,14 @@ flock -w 600 9 || not_here "another run of this test holds its lock on $spool_ro
 # killed before its cleanup (a timeout, a cancelled job) is undone by the next one.
 journal=/var/lib/quellnet-service-test.journal
 package_installed() { dpkg-query -W -f='${Status}' quellnet 2>/dev/null | grep -q 'install ok installed'; }
+# dpkg knows the package, installed or only its configuration left (removed, not purged).
+package_known() { dpkg-query -W -f='${Status}' quellnet 2>/dev/null | grep -q ' installed$\| config-files$'; }
+# The purge takes the flags of the default flag directory, so it runs before a sysop's is back.
 undo_killed_run() {
     [ -f "$journal" ] || return 0
     echo "undoing what a killed run of this test left behind"
     local entry path
+    grep -qx package "$journal" && package_known && while_locked dpkg --purge quellnet >/dev/null
     grep -qx made "$journal" && rm -rf "$default_flags"
     while read -r entry path; do
         if [ "$entry" != saved ] || [ ! -d "$path" ]; then continue; fi
@@ -81,7 +85,6 @@ undo_killed_run() {
         fi
         rmdir "$path"
     done <"$journal"
-    grep -qx package "$journal" && package_installed && while_locked dpkg -r quellnet >/dev/null
     rm -rf "$spool_root"/quellnet-test.* "$log_root"/quellnet-test.* /var/lib/quellnet-test.*
     rm -f "$journal"
 }
@@ -97,6 +100,10 @@ saved=
 made_default=
 before_cleanup() {
     stop_all
+    if [ -n "$installed" ]; then
+        while_locked dpkg --purge quellnet >"$work/dpkg-purge.log" 2>&1 || cat "$work/dpkg-purge.log"
+        installed=
+    fi
     if [ -n "$made_default" ]; then
         rm -rf "$default_flags"
         made_default=
@@ -108,10 +115,6 @@ before_cleanup() {
     fi
     rm -rf "$spool" "$logs" "$outside"
     spool='' logs='' outside=''
-    if [ -n "$installed" ]; then
-        while_locked dpkg -r quellnet >"$work/dpkg-r.log" 2>&1 || cat "$work/dpkg-r.log"
-        installed=
-    fi
     rm -f "$journal"
 }
 trap 'exit 1' INT TERM HUP # so that the cleanup runs
@@ -279,10 +282,11 @@ scenario_flags_outside() {
     expect "missing outside: no directory made" test ! -e "$outside/flags"
 }
 
-# The package is removed, and the test's directories with it.
+# The package is purged, and the test's directories with it.
 scenario_cleaned_up() {
     before_cleanup
     expect "the package is removed" test ! -e "$hook" -a ! -e /usr/bin/quellnet
+    expect "the package is purged: dpkg knows it no more" not package_known
     expect "the test's directories are removed" test -z "$(ls -d "$spool_root"/quellnet-test.* \
         "$spool_root"/quellnet-saved.* "$log_root"/quellnet-test.* /var/lib/quellnet-test.* \
         2>/dev/null)"
