@@ -11,6 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 # shellcheck source=binkd_lib.sh
 . "$here/binkd_lib.sh"
+# shellcheck source=examples.sh
+. "$here/examples.sh"
 build=$(cd "$1" && pwd)
 unit=/lib/systemd/system/binkd.service
 hook=/usr/share/quellnet/binkd/quellnet.pl
@@ -77,6 +79,7 @@ undo_killed_run() {
     local entry path
     grep -qx package "$journal" && package_known && while_locked dpkg --purge quellnet >/dev/null
     grep -qx made "$journal" && rm -rf "$default_flags"
+    grep -qx devlog "$journal" && rm -f /dev/log
     while read -r entry path; do
         if [ "$entry" != saved ] || [ ! -d "$path" ]; then continue; fi
         if [ -e "$path/quellnet" ]; then
@@ -282,6 +285,44 @@ scenario_flags_outside() {
     expect "missing outside: no directory made" test ! -e "$outside/flags"
 }
 
+# The README's shell call as the service would run it from a hook or an event: the packaged tool
+# raises the hold in the default flag directory, and logger puts the report line in the system
+# log. Where the machine has no /dev/log, a listener of the test's takes the log's datagrams.
+scenario_shell_call() {
+    local script listener='' syslog=$work/syslog
+    if ! script=$(example shell-call "$here/../README.md"); then
+        fail "the README's shell-call block"
+        return
+    fi
+    if [ ! -e /dev/log ]; then
+        echo devlog >>"$journal"
+        perl -MIO::Socket::UNIX -MSocket -e '
+            my $log = IO::Socket::UNIX->new(Type => SOCK_DGRAM, Local => "/dev/log") or die "$!\n";
+            chmod 0666, "/dev/log";
+            open my $out, ">>", $ARGV[0] or die "$!\n";
+            $out->autoflush(1);
+            print $out "listening\n";
+            while (defined $log->recv(my $line, 65536)) { print $out "$line\n" }' "$syslog" &
+        listener=$!
+        wait_for listening "$syslog" || fail "shell call: the system log's listener"
+    fi
+    rm -f "$default_flags"/*
+    out=$(in_service env ADDRESS=2:5020/2@fidonet sh -c "$script" 2>&1)
+    status=$?
+    expect "shell call in the service: held, status 0 ($out)" \
+        test "$status" = 0 -a "$out" = "held 2:5020/2.0"
+    expect "shell call in the service: the flag raised" test -f "$default_flags/00321c45.hat"
+    if [ -n "$listener" ]; then
+        expect "shell call in the service: the report line in the system log" grep -qE \
+            'quellnet: [0-9/]+ [0-9:]+ QUELLNET: trafic for 2:5020/2 hold \(HAT\) for one hour\.' \
+            "$syslog"
+        kill "$listener"
+        wait "$listener" 2>/dev/null
+        rm -f /dev/log
+    fi
+    rm -f "$default_flags"/*
+}
+
 # The package is purged, and the test's directories with it.
 scenario_cleaned_up() {
     before_cleanup
@@ -296,5 +337,6 @@ scenario_sandbox
 scenario_default_flags
 scenario_flags_outside
 no_perl_trouble plain outside missing
+scenario_shell_call
 scenario_cleaned_up
 finish
