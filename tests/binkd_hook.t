@@ -118,6 +118,9 @@ for (@claims) {
         'claim with a flag ' . (defined $before ? $now - $before . ' s old' : 'missing'));
 }
 is(quellnet_hold_end($now), $now + 3600, 'a hold ends an hour after its flag');
+is(quellnet_live_until($now - 10, $now), $now + 3590, 'a live flag holds for the rest of its hour');
+is(quellnet_live_until($now - 3600, $now), undef, 'an hour-old flag holds nothing');
+is(quellnet_live_until($now + 61, $now), undef, 'a flag dated ahead holds nothing');
 
 # binkd's hold file is written with the end time, never shortened, in a point's own directory.
 my $spool = tempdir(CLEANUP => 1);

@@ -166,8 +166,8 @@ sub quellnet_on_call {
             . strftime('%d/%m/%Y %H:%M:%S', localtime $time) . '), so it holds nothing');
         return 1;
     }
-    my $until = quellnet_hold_end($time);
-    return 1 if $now >= $until;
+    my $until = quellnet_live_until($time, $now);
+    return 1 unless defined $until;
     my $held = "quellnet: $addr is held until " . strftime('%d/%m %H:%M:%S', localtime $until)
         . " by $flag";
     my ($file, $why) = quellnet_keep_hold($addr, $until);
@@ -276,9 +276,17 @@ sub quellnet_failure_holds {
 # belongs to someone else, a sysop, a script or another binkd process, and is never lifted.
 sub quellnet_claims {
     my ($before, $now) = @_;
-    return 1 unless defined $before;
-    return 1 if $before > $now + $ahead_seconds;
-    return $now >= quellnet_hold_end($before) ? 1 : 0;
+    return defined quellnet_live_until($before, $now) ? 0 : 1;
+}
+
+# The end of the hold that a flag of that time makes now, or undef when it holds nothing: no
+# flag, one an hour old or older, or one dated more than a minute ahead of the clock.
+sub quellnet_live_until {
+    my ($time, $now) = @_;
+    return if !defined $time || $time > $now + $ahead_seconds;
+    my $until = quellnet_hold_end($time);
+    return if $now >= $until;
+    return $until;
 }
 
 sub quellnet_hold_end {
