@@ -140,6 +140,25 @@ is($file, "$spool/out/139c0002.pnt/00000001.hld", "a point's, its directory made
 ok(-f $file, 'the point hold file exists');
 (undef, $why) = quellnet_keep_hold('2:5020/2@othernet', $now);
 like($why, qr/no outbound of domain othernet/, 'an unknown domain is said');
+($file, $why) = quellnet_keep_hold('1:2/3.4@fidonet', $now);
+is($file, "$spool/out.001/00020003.pnt/00000004.hld", "another zone's point");
+ok(!defined $why && -f $file, "another zone's point: its outbound and directory made");
+
+# Nothing planted in the outbound blocks the hook or leads it out of the outbound.
+mkdir "$spool/elsewhere" or die;
+symlink "$spool/elsewhere", "$spool/out/139c0005.pnt" or die;
+($file, $why) = quellnet_keep_hold('2:5020/5.1@fidonet', $now);
+is($why, 'a symbolic link on its way', "a point's directory that is a link is not written through");
+ok(!-e "$spool/elsewhere/00000001.hld", 'nothing written where the link leads');
+system('mkfifo', "$spool/out/139c0006.hld") == 0 or die;
+my $started = time;
+is(quellnet_hold_time("$spool/out/139c0006.hld"), 0, 'a FIFO at the name holds nothing');
+ok(time - $started < 3, 'and does not block');
+symlink "$spool/out/139c0002.hld", "$spool/out/139c0007.hld" or die; # one that holds
+is(quellnet_hold_time("$spool/out/139c0007.hld"), 0, 'a link at the name is not followed');
+unlink "$spool/out/139c0005.pnt", "$spool/out/139c0006.hld", "$spool/out/139c0007.hld";
+rmdir "$spool/elsewhere";
+
 opendir my $dir, "$spool/out" or die;
 is_deeply([sort grep { !/\A\./ } readdir $dir], ['139c0002.hld', '139c0002.pnt'],
     'no temporary file left');

@@ -306,6 +306,18 @@ status=$?
 expect "no hook file: status 2" test $status = 2
 expect "no hook file: said so" grep -q '^quellnet-holds: cannot find the hook file quellnet.pl' "$work/out"
 
+# A point's directory that is a symbolic link is not lifted through: what it leads to stays.
+mkdir "$work/elsewhere"
+printf %s $(($(date +%s) + 600)) >"$work/elsewhere/00000001.hld"
+rm -rf outb/139c0009.pnt
+ln -s "$work/elsewhere" outb/139c0009.pnt
+holds -c client.cfg --lift 2:5020/9.1@fidonet
+expect "linked point directory: not lifted through, status 1" test "$status" = 1
+expect "linked point directory: says why" grep -qxF \
+    "quellnet-holds: not removing $root/outb/139c0009.pnt/00000001.hld: a symbolic link on its way" <<<"$err"
+expect "linked point directory: the file it leads to stays" test -f "$work/elsewhere/00000001.hld"
+rm outb/139c0009.pnt
+
 # The README's examples of listing and lifting (and a translation's, when it has them), run on a
 # configuration of their own that holds their node, 2:5020/2@fidonet, by a flag and a hold file.
 # shellcheck source=examples.sh

@@ -82,7 +82,7 @@ package main; # binkd's variables and hooks, also when a sysop's file of another
 use strict;
 use warnings;
 use Compress::Zlib qw(crc32);
-use Fcntl qw(O_WRONLY O_CREAT O_EXCL S_ISREG S_ISDIR);
+use Fcntl qw(O_RDONLY O_WRONLY O_CREAT O_EXCL O_NOFOLLOW O_NONBLOCK S_ISREG S_ISDIR);
 use POSIX qw(strftime WNOHANG);
 use Time::HiRes ();
 
@@ -470,9 +470,13 @@ sub quellnet_keep_hold {
     my $file = quellnet_hold_file("$outbound->{path}/$outbound->{dir}",
         defined $outbound->{defzone} ? $outbound->{defzone} : 0, $binkd_address);
     return ('(none)', "no hold file for $binkd_address") unless defined $file;
+    return ($file, 'a symbolic link on its way')
+        if quellnet_through_link($file, "$outbound->{path}/$outbound->{dir}");
     return ($file) if quellnet_hold_time($file) >= $until;
     my ($directory) = $file =~ m{\A(.*)/}s;
-    mkdir $directory unless -d $directory; # a point's or another zone's directory
+    my ($parent) = $directory =~ m{\A(.*)/}s;
+    mkdir $parent unless -d $parent;       # another zone's outbound
+    mkdir $directory unless -d $directory; # a point's directory
     my $temporary = "$file.$$.tmp";
     sysopen my $out, $temporary, O_WRONLY | O_CREAT | O_EXCL, oct 644 or return ($file, "$!");
     my $written = syswrite $out, $until;
@@ -485,13 +489,26 @@ sub quellnet_keep_hold {
     return ($file);
 }
 
-# The time in a hold file, 0 when there is none.
+# The time in a hold file, 0 when there is none. Only a regular file is read, and only its
+# start: a FIFO or a link planted at the name neither blocks the hook nor leads elsewhere.
 sub quellnet_hold_time {
     my ($file) = @_;
-    open my $in, '<', $file or return 0;
-    my $text = <$in>;
+    sysopen my $in, $file, O_RDONLY | O_NONBLOCK | O_NOFOLLOW or return 0;
+    my $text = '';
+    my $read = -f $in ? sysread $in, $text, 64 : undef;
     close $in;
-    return defined $text && $text =~ /\A\s*(\d+)/ ? $1 : 0;
+    return defined $read && $text =~ /\A\s*(\d+)/ ? $1 : 0;
+}
+
+# Whether a directory between the outbound and a hold file is a symbolic link: a point's
+# directory or another zone's outbound that leads out of binkd's spool is not written through.
+sub quellnet_through_link {
+    my ($file, $outbound) = @_;
+    my $directory = $file;
+    while ($directory =~ s{/[^/]*\z}{}s && length $directory > length $outbound) {
+        return 1 if -l $directory;
+    }
+    return 0;
 }
 
 # ---- the tool ----
