@@ -309,7 +309,7 @@ sub quellnet_hold_failed_call {
     my ($before) = quellnet_flag_time($flag);
     my $claims = quellnet_claims($before, time);
     return unless quellnet_raise($node) && $claims;
-    my @status = lstat $flag;
+    my @status = Time::HiRes::lstat($flag); # the time to the nanosecond: another raise shows
     $claim = [$flag, @status[0, 1, 9]] if @status;
     return;
 }
@@ -321,7 +321,7 @@ sub quellnet_lift_claim {
     return unless $failure_held;
     if (!defined $claim) {
         my $flag = quellnet_usable_flag($node);
-        if (defined $flag && defined((quellnet_flag_time($flag))[0])) {
+        if (defined $flag && defined quellnet_live_until((quellnet_flag_time($flag))[0], time)) {
             main::Log(2, "quellnet: $node answered after all; its hold $flag was there before"
                 . ' this call and stays');
         }
@@ -329,9 +329,13 @@ sub quellnet_lift_claim {
     }
     my ($flag, $device, $inode, $time) = @{$claim};
     $claim = undef;
-    my @status = lstat $flag;
+    my @status = Time::HiRes::lstat($flag);
     return unless @status && $status[0] == $device && $status[1] == $inode && $status[9] == $time;
-    main::Log(1, "quellnet: $node answered after all: its hold $flag is lifted") if unlink $flag;
+    if (unlink $flag) {
+        main::Log(1, "quellnet: $node answered after all: its hold $flag is lifted");
+    } else {
+        main::Log(1, "quellnet: $node answered after all, but its hold $flag can't be lifted: $!");
+    }
     return;
 }
 
