@@ -283,6 +283,7 @@ quellnet_tool):
     ADDR not held: its flag FLAG is dated ahead of the clock (DATE), so it
         holds nothing
     ADDR answered after all: its hold FLAG is lifted
+    ADDR answered after all, but its hold FLAG can't be lifted: WHY
 
 Первая — строка отчёта программы после выставления флага; "is held until" —
 пропущенный звонок, после которого binkd не звонит узлу до указанного
