@@ -173,6 +173,46 @@ for (@modes) {
     is((quellnet_directory_state($spool))[0], $state, sprintf('flag directory mode %04o', $mode));
 }
 is((quellnet_directory_state("$spool/none"))[0], 'missing', 'a missing flag directory');
+chmod oct 755, $spool or die;
+
+# The directories above count too: one that another user could write lets that user replace the
+# flag directory. A sticky one, as /tmp, doesn't. Each case: the mode of the directory above,
+# its owner (undef: ours), the view's uid, and the state and text wanted.
+mkdir "$spool/up" or die;
+mkdir "$spool/up/flags" or die;
+my $flags = "$spool/up/flags";
+my @above = (
+    [oct 755, undef, $>, 'ok', undef],
+    [oct 775, undef, $>, 'group', "the flag directory $flags lies in $spool/up, which is writable by its group (mode 0775)"],
+    [oct 777, undef, $>, 'unsafe', "the flag directory $flags lies in $spool/up, which is writable by others (mode 0777)"],
+    [oct 1777, undef, $>, 'ok', undef],
+    [oct 755, 64_123, 0, 'unsafe', "the flag directory $flags lies in $spool/up, which belongs to another user, uid 64123, who can write it (mode 0755)"],
+    [oct 755, 64_123, 64_123, 'ok', undef],
+    [oct 1777, 64_123, 0, 'unsafe', "the flag directory $flags lies in $spool/up, which belongs to another user, uid 64123, who can write it (mode 1777)"],
+);
+for (@above) {
+    my ($mode, $owner, $uid, $state, $text) = @{$_};
+    SKIP: {
+        skip 'only root gives a directory to another user', 2 if defined $owner && $> != 0;
+        chown defined $owner ? $owner : $>, -1, "$spool/up" or die;
+        chmod $mode, "$spool/up" or die;
+        my @got = quellnet_directory_state($flags, $uid);
+        my $case = sprintf 'above: mode %04o, owner %s, seen by uid %d', $mode,
+            defined $owner ? $owner : 'ours', $uid;
+        is($got[0], $state, $case);
+        is(@got > 1 ? quellnet_state_text('the flag directory', $flags, @got) : undef, $text,
+            "$case: the text");
+    }
+}
+chown $>, -1, "$spool/up" or die;
+chmod oct 755, "$spool/up" or die;
+# A link on the way: the real directory's chain is judged as well.
+mkdir "$spool/open" or die;
+chmod oct 777, "$spool/open" or die;
+mkdir "$spool/open/flags" or die;
+symlink "$spool/open/flags", "$spool/up/linked" or die;
+is((quellnet_directory_state("$spool/up/linked"))[2], "$spool/open",
+    'a flag directory through a link is judged where it really is');
 
 done_testing();
 1;

@@ -135,17 +135,13 @@ sub quellnet_on_start {
         main::Log(1, "quellnet: cannot make the flag directory $directory: $trouble;"
             . ' no node is held until it exists');
     }
-    my ($state, $mode) = quellnet_directory_state($directory);
-    if ($state eq 'unsafe' && $mode & oct 2) {
-        main::Log(1, sprintf('quellnet: the flag directory %s is writable by others (mode %04o),'
-            . ' which is unsafe; no node is held from it', $directory, $mode));
-    } elsif ($state eq 'unsafe') {
-        main::Log(1, sprintf('quellnet: the flag directory %s belongs to another user, uid %d,'
-            . ' who can write it (mode %04o), which is unsafe; no node is held from it',
-            $directory, (stat $directory)[4], $mode));
-    } elsif ($state eq 'group') {
-        main::Log(1, sprintf('quellnet: warning: the flag directory %s is writable by its group'
-            . ' (mode %04o)', $directory, $mode));
+    my @state = quellnet_directory_state($directory);
+    if ($state[0] eq 'unsafe') {
+        main::Log(1, 'quellnet: ' . quellnet_state_text('the flag directory', $directory, @state)
+            . ', which is unsafe; no node is held from it');
+    } elsif ($state[0] eq 'group') {
+        main::Log(1, 'quellnet: warning: '
+            . quellnet_state_text('the flag directory', $directory, @state));
     }
     return 1;
 }
@@ -437,18 +433,63 @@ sub quellnet_flag_time {
     return ($status[9]);
 }
 
-# ('ok'), ('missing'), or ('unsafe' or 'group', mode): whether others than binkd's user and group
-# can write the directory, and with it raise or lift any node's hold.
+# Whether a directory is safe for binkd's user (uid, default ours) to honour and write: others than
+# that user and root could neither write it nor, through one above it, replace it. ('ok'),
+# ('missing'), ('group', mode, at) when a group can write it, or ('unsafe', mode, at, owner, why),
+# why 'others' or 'owner'. At is the directory at fault: the one given or one above it. A sticky
+# directory above, such as /tmp, doesn't count: only an entry's owner may rename it there.
 sub quellnet_directory_state {
-    my ($directory) = @_;
+    my ($directory, $uid) = @_;
+    $uid = $> unless defined $uid;
     my @status = stat $directory;
     return ('missing') unless @status && S_ISDIR($status[2]);
-    my ($mode, $owner) = ($status[2] & oct 7777, $status[4]);
-    my $others = $mode & oct 2;
-    my $stranger = $owner != $> && $owner != 0 && $mode & oct 200;
-    return ('unsafe', $mode) if $others || $stranger;
-    return ('group', $mode) if $mode & oct 20;
+    my @group;
+    for my $at (quellnet_directories_up($directory)) {
+        my @up = $at eq $directory ? @status : stat $at;
+        return ('unsafe', 0, $at, -1, 'gone') unless @up;
+        my ($mode, $owner) = ($up[2] & oct 7777, $up[4]);
+        return ('unsafe', $mode, $at, $owner, 'owner')
+            if $owner != $uid && $owner != 0 && $mode & oct 200;
+        next if $at ne $directory && $mode & oct 1000;
+        return ('unsafe', $mode, $at, $owner, 'others') if $mode & oct 2;
+        @group = ($mode, $at) if !@group && $mode & oct 20;
+    }
+    return ('group', @group) if @group;
     return ('ok');
+}
+
+# A directory and each one above it; where one of them is a symbolic link, also the real
+# directory and each one above that, which whoever can write them could change as well.
+sub quellnet_directories_up {
+    my ($directory) = @_;
+    my @chain = quellnet_lexical_up($directory);
+    return @chain unless grep { -l } @chain;
+    require Cwd;
+    my $real = Cwd::abs_path($directory);
+    my %seen = map { $_ => 1 } @chain;
+    return (@chain, grep { !$seen{$_}++ } defined $real ? quellnet_lexical_up($real) : ());
+}
+
+sub quellnet_lexical_up {
+    my ($path) = @_;
+    my @chain = ($path);
+    push @chain, $path while $path =~ s{/+[^/]+/*\z}{}s && $path ne '';
+    push @chain, '/' if $chain[-1] ne '/' && $chain[0] =~ m{\A/};
+    return @chain;
+}
+
+# What is wrong with a directory that quellnet_directory_state found unsafe or group-writable,
+# named as WHAT (such as "the flag directory"): "the flag directory D is writable by others (mode
+# 0777)", "... lies in D2, which belongs to another user, uid 1000, who can write it (...)".
+sub quellnet_state_text {
+    my ($what, $directory, $state, $mode, $at, $owner, $why) = @_;
+    my $text = "$what $directory";
+    $text .= " lies in $at, which" if $at ne $directory;
+    return sprintf '%s is writable by its group (mode %04o)', $text, $mode if $state eq 'group';
+    return sprintf '%s belongs to another user, uid %d, who can write it (mode %04o)', $text,
+        $owner, $mode if $why eq 'owner';
+    return "$text changed while it was checked" if $why eq 'gone';
+    return sprintf '%s is writable by others (mode %04o)', $text, $mode;
 }
 
 # Makes a missing flag directory (its last component only: the tool makes none), mode 0750
