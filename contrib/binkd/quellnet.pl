@@ -123,11 +123,11 @@ sub quellnet_on_start {
         main::Log(1, "quellnet: perl-var quellnet_when $when is not failed, session or both;"
             . ' failed is used');
     }
-    my $flags = quellnet_setting('quellnet_flags');
-    my ($directory) = quellnet_flags_form($flags);
+    my $flags = quellnet_flag_directory(quellnet_setting('quellnet_flags'));
+    my $directory = $flags->{directory};
     if (!defined $directory) {
-        main::Log(1, "quellnet: perl-var quellnet_flags $flags is not an absolute directory,"
-            . ' optionally followed by /.EXT; no node is held');
+        main::Log(1, "quellnet: perl-var quellnet_flags $flags->{text} is not an absolute"
+            . ' directory, optionally followed by /.EXT; no node is held');
         return 1;
     }
     my $trouble = quellnet_make_directory($directory);
@@ -417,12 +417,26 @@ sub quellnet_hold_file {
 # The flag of binkd's address, when quellnet_flags names a directory that is safe to hold from.
 sub quellnet_usable_flag {
     my ($binkd_address) = @_;
-    my $flags = quellnet_setting('quellnet_flags');
-    my ($directory) = quellnet_flags_form($flags);
-    return unless defined $directory;
-    my ($state) = quellnet_directory_state($directory);
-    return if $state eq 'unsafe';
-    return quellnet_flag_path($flags, quellnet_address($binkd_address));
+    my $flags = quellnet_flag_directory(quellnet_setting('quellnet_flags'));
+    return unless quellnet_flags_usable($flags);
+    return quellnet_flag_path($flags->{text}, quellnet_address($binkd_address));
+}
+
+# The flag directory that a quellnet_flags text names, read, parsed and judged once for binkd's
+# user (uid, default ours): {text, directory and extension (undef for a form not taken), state
+# (quellnet_directory_state's answer, ['unusable'] for such a form)}.
+sub quellnet_flag_directory {
+    my ($text, $uid) = @_;
+    my ($directory, $extension) = quellnet_flags_form($text);
+    my @state = defined $directory ? quellnet_directory_state($directory, $uid) : ('unusable');
+    return {text => $text, directory => $directory, extension => $extension, state => \@state};
+}
+
+# Whether flags in that directory hold: its form is taken and no one else can write it. A
+# missing one is usable: the tool's line says so when it is to raise a flag there.
+sub quellnet_flags_usable {
+    my ($flags) = @_;
+    return $flags->{state}[0] ne 'unusable' && $flags->{state}[0] ne 'unsafe';
 }
 
 # The time of a flag that the tool made: a regular file, not a link, with one name. () else.
@@ -562,18 +576,15 @@ sub quellnet_through_link {
 # tool raised the flag.
 sub quellnet_raise {
     my ($binkd_address) = @_;
-    my $flags = quellnet_setting('quellnet_flags');
-    my ($directory) = quellnet_flags_form($flags);
-    return 0 unless defined $directory;
-    my ($state) = quellnet_directory_state($directory);
-    return 0 if $state eq 'unsafe';
-    quellnet_make_directory($directory) if $state eq 'missing';
+    my $flags = quellnet_flag_directory(quellnet_setting('quellnet_flags'));
+    return 0 unless quellnet_flags_usable($flags);
+    quellnet_make_directory($flags->{directory}) if $flags->{state}[0] eq 'missing';
     my $tool = quellnet_setting('quellnet_tool');
     my @masks = split ' ', quellnet_setting('quellnet_masks');
     my $address = quellnet_address($binkd_address);
 
     my ($status, $output, $trouble, $stopped) =
-        quellnet_run($tool, $address, '1', $flags, @masks);
+        quellnet_run($tool, $address, '1', $flags->{text}, @masks);
     if ($stopped) {
         main::Log(1, "quellnet: $tool took more than $tool_seconds s for $address and was"
             . ' stopped; the call goes on');
