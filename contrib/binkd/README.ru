@@ -291,7 +291,8 @@ failed. Исправьте строку perl-var и перезапустите b
         no node is held from it
 
 В каталог флагов D могут писать все пользователи, поэтому флаги из него не
-действуют и новые не ставятся. Закройте каталог: `sudo chmod 0750 D`.
+действуют и новые не ставятся. Отнимите у всех право записи:
+`sudo chmod 0750 D`.
 
     the flag directory D belongs to another user, uid N, who can write it
         (mode 0750), which is unsafe; no node is held from it
@@ -340,8 +341,8 @@ failed. Исправьте строку perl-var и перезапустите b
     ADDR is held until 22/12 06:30:45 by FLAG; binkd holds it by HLDFILE
 
 Узел на холде по флагу FLAG: хук записал hld-файл HLDFILE и пропустил звонок.
-До указанного времени binkd этому узлу не звонит. Если холд нужно снять
-раньше: `sudo quellnet-holds --lift ADDR`.
+До указанного времени binkd этому узлу не звонит. Снять холд раньше можно
+командой `sudo quellnet-holds --lift ADDR`.
 
     ADDR is held until 22/12 06:30:45 by FLAG; binkd's hold file HLDFILE
         can't be written (WHY), so each call is skipped here
@@ -412,7 +413,7 @@ failed. Исправьте строку perl-var и перезапустите b
 
 Следующий хост ответил, но холд FLAG стоял ещё до этого звонка (его поставил
 сисоп, скрипт или другой процесс binkd), поэтому хук его не снимает. Если
-холд больше не нужен: `sudo quellnet-holds --lift ADDR`.
+холд больше не нужен, снимите его: `sudo quellnet-holds --lift ADDR`.
 
     TOOLADDR is not selected by the masks (status 1)
 
