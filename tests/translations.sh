@@ -2,10 +2,11 @@
 # The Russian documents against their English originals: each is UTF-8; a man page has the same
 # .TH, the same sections in the same order and the same example blocks byte for byte, and renders
 # in UTF-8 with nothing said by mandoc, groff, man or lintian's man call; the binkd guide has the
-# same headings in the same order and the same marked examples; each marked example of the
-# Russian README is the README's; the checkout's files they point to exist. The examples
-# themselves run where the originals' do: readme.sh takes every translation, holds.sh the
-# Russian README's quellnet-holds examples.
+# same headings in the same order; the README the same heading levels and tables of the same
+# shape; in both, the same marked examples, the same indented blocks but tables, and every
+# `command` of the original. Commands stay byte for byte, comments in them may be Russian. The
+# checkout's files they point to exist. The examples themselves run where the originals' do:
+# readme.sh takes every translation, holds.sh the Russian README's quellnet-holds examples.
 # Usage: translations.sh
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -120,6 +121,14 @@ check_manual() {
 
 # ---- the guide and the README ----
 
+# commands: stdin with each comment dropped (from a # that begins a line or follows a blank to
+# the end of it; what follows a batch file's rem) and trailing blanks, so that a translation may
+# say its comments in its own language but changes no command.
+commands() {
+    sed -E -e 's/(^|[[:space:]])#.*$//' -e 's/^([[:space:]]*)[Rr][Ee][Mm]([[:space:]].*)?$/\1rem/' \
+        -e 's/[[:space:]]+$//'
+}
+
 # headings TEXT-FILE: each heading underlined with = or -, as "= TITLE" or "- TITLE"; a line
 # "TITLE: underline of N characters" when the underline's length is not the title's.
 headings() {
@@ -142,6 +151,53 @@ marked_examples() {
     done
 }
 
+# blocks DOCUMENT: the lines of its indented blocks (a line indented four blanks or more after a
+# blank line, and the lines after it indented as much), without that indentation and their
+# comments as commands drops them, one after another; but for the blocks laid out in columns (a
+# run of blanks inside a line), which are tables a translation translates.
+blocks() {
+    perl -CSD -ne '
+        sub flush { print map { "$_\n" } @block unless grep { /\S {2,}\S/ } @block;
+            @block = (); undef $pad; $blanks = 0; }
+        sub code { my ($line) = @_; $line =~ s/(^|\s)#.*$//; $line =~ s/^(\s*)rem(\s.*)?$/$1rem/i;
+            $line =~ s/\s+$//; return $line; }
+        chomp;
+        if (defined $pad) {
+            if (/^\s*$/) { $blanks++; next; }
+            if (index($_, $pad) == 0) {
+                push @block, ("") x $blanks, code(substr($_, length $pad));
+                $blanks = 0;
+                next;
+            }
+            $blank = $blanks > 0;
+            flush();
+        }
+        if ($blank && /^( {4,})\S/) { $pad = $1; push @block, code(substr($_, length $pad)); }
+        $blank = /^\s*$/;
+        END { flush() if defined $pad }' "$1"
+}
+
+# spans DOCUMENT: each `quoted` text outside its indented blocks, once, sorted.
+spans() {
+    perl -CSD -ne 'next if /^ {4,}/; print "$1\n" while /`([^`]+)`/g' "$1" | LC_ALL=C sort -u
+}
+
+# same_code ENGLISH TRANSLATION NAME: the marked examples of both and the rest of their indented
+# blocks, commands byte for byte; each of the original's `quoted` texts in the translation.
+same_code() {
+    local english=$1 translation=$2 name=$3 missing
+    same "$name: the marked examples of $english in order, their commands byte for byte" \
+        "$(marked_examples "$english" | commands)" "$(marked_examples "$translation" | commands)"
+    same "$name: the indented blocks of $english, tables aside, their commands byte for byte" \
+        "$(blocks "$english")" "$(blocks "$translation")"
+    missing=$(LC_ALL=C comm -23 <(spans "$english") <(spans "$translation"))
+    if [ -z "$missing" ]; then
+        pass
+    else
+        fail "$name: has every \`quoted\` text of $english" "not: $(paste -sd '|' <<<"$missing")"
+    fi
+}
+
 check_guide() {
     local english=$1 translation=$2 name=$3 ours theirs
     ours=$(headings "$english") theirs=$(headings "$translation")
@@ -150,19 +206,34 @@ check_guide() {
         "$(grep -o '^[=-] ' <<<"$theirs")"
     expect "$name: each underline as long as its heading" \
         test -z "$(grep ': underline of ' <<<"$theirs")"
-    same "$name: the marked examples of $english, byte for byte" \
-        "$(marked_examples "$english")" "$(marked_examples "$translation")"
+    same_code "$english" "$translation" "$name"
+}
+
+# markdown_headings DOCUMENT: the level of each heading, as its #s.
+markdown_headings() {
+    sed -n 's/^\(#\{1,6\}\) .*/\1/p' "$1"
+}
+
+# tables DOCUMENT: the shape of each table, as "COLUMNS columns, ROWS rows" (the header row
+# counted, the rule under it not).
+tables() {
+    perl -ne '
+        if (/^\|/) {
+            if (/^\|(?:\s*:?-+:?\s*\|)+\s*$/) { $columns = () = /-+/g; } else { $rows++; }
+            next;
+        }
+        print "$columns columns, $rows rows\n" if $rows;
+        $rows = 0;
+        END { print "$columns columns, $rows rows\n" if $rows }' "$1"
 }
 
 check_readme() {
-    local english=$1 translation=$2 name=$3 example_name order
-    for example_name in $(example_names "$translation"); do
-        same "$name: its example $example_name is the one of $english" \
-            "$(example "$example_name" "$english")" "$(example "$example_name" "$translation")"
-    done
-    # Those it has come in the original's order.
-    order=$(example_names "$english" | grep -xF -f <(example_names "$translation"))
-    same "$name: its examples in the order of $english" "$order" "$(example_names "$translation")"
+    local english=$1 translation=$2 name=$3
+    same "$name: the heading levels of $english, in order" "$(markdown_headings "$english")" \
+        "$(markdown_headings "$translation")"
+    same "$name: the tables of $english, in order and shape" "$(tables "$english")" \
+        "$(tables "$translation")"
+    same_code "$english" "$translation" "$name"
 }
 
 for row in "${pairs[@]}"; do
