@@ -3,8 +3,10 @@
 # server binkds and stand-ins (a port where nothing listens, listeners that hang up or never
 # accept, an intruder, an idle connection, a remote without CRAM-MD5), all on 127.0.0.1, in a
 # directory whose name holds a blank; the built tool raises the flags. Each case is a scenario_
-# function, run in order at the end.
-# Usage: binkd.sh PATH-TO-QUELLNET
+# function that stands alone: it starts the servers it needs (start_servers does it once) and has
+# its own configurations and directories. The named ones run, or all in their order here; then the
+# logs are checked and nothing may be left running.
+# Usage: binkd.sh PATH-TO-QUELLNET [SCENARIO...]
 # shellcheck disable=SC2016 # the perl and sh programs in single quotes expand nothing on purpose
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,6 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=binkd_lib.sh
 . "$here/binkd_lib.sh"
 use_tool "$1"
+shift
 hook=$(absolute "$here/../contrib/binkd/quellnet.pl")
 sysop_hooks=$(absolute "$here/binkd_sysop_hooks.pl")
 if ! command -v binkd >/dev/null; then
@@ -48,6 +51,7 @@ nodes() {
 client() {
     local name=$1
     shift
+    start_servers
     write_config "$name" 2:5020/1@fidonet "$(free_port)" "$(nodes -)" "$(hook_lines "$name")" "$@"
 }
 
@@ -55,6 +59,18 @@ client() {
 raise() {
     mkdir -p "$conf_dir/$1/flags"
     "${tool[@]}" "$2" 1 "$conf_dir/$1/flags" all >/dev/null
+}
+
+# over_since NAME LINES TEXT: waits up to 10 s for TEXT in NAME.log after its first LINES, and for
+# the process that logged it to end, so that whatever its hooks did is done.
+over_since() {
+    local i pid
+    for ((i = 0; i < 100; i++)); do
+        pid=$(since "$1" "$2" | grep -F -- "$3" | tail -n 1 | pid_of)
+        [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # no_hold_case NAME CLIENT NODE EVIDENCE CAUSE: a call from CLIENT to NODE (without its domain)
@@ -89,8 +105,10 @@ scenario_hook_file() {
 
 # The servers: 2:5020/2 (it also presents 2:5020/5 and 2:5020/6) lists 2:5020/1 without a
 # password and 2:5020/3 and 2:5020/8 with one, and raises holds after sessions; 2:5020/12 the same
-# with quellnet_when both; a listener that hangs up on every connection.
+# with quellnet_when both; a listener that hangs up on every connection. Started once, by the
+# first scenario that needs them.
 start_servers() {
+    [ -z "${port_of[server]-}" ] || return 0
     server_nodes=("node 2:5020/1@fidonet 127.0.0.1:$down_port -"
         "node 2:5020/3@fidonet 127.0.0.1:$down_port secret"
         "node 2:5020/8@fidonet 127.0.0.1:$down_port s3cret")
@@ -137,30 +155,33 @@ scenario_refused_call_holds() {
 # holds nothing, and says so.
 scenario_flag_age() {
     local flag ahead
-    flag=$(flag_of 2:5020/2.0 "$conf_dir/failed/flags")
+    client ages
+    raise ages 2:5020/2.0
+    flag=$(flag_of 2:5020/2.0 "$conf_dir/ages/flags")
     touch -d '61 minutes ago' "$flag"
-    poll failed 2:5020/2
+    poll ages 2:5020/2
     expect "old flag: called" called
     expect "old flag: the session takes place" logged "done (to 2:5020/2@fidonet, OK"
     touch -d '59 minutes ago' "$flag"
-    poll failed 2:5020/2
+    poll ages 2:5020/2
     expect "flag of 59 minutes: not called" not_called
     expect "flag of 59 minutes: binkd holds it for the minute left" \
-        holds_until "$(hold_file_of failed 2:5020/2@fidonet)" "$(($(mtime "$flag") + 3600))"
-    ahead=$(flag_of 2:5020/4.0 "$conf_dir/failed/flags")
+        holds_until "$(hold_file_of ages 2:5020/2@fidonet)" "$(($(mtime "$flag") + 3600))"
+    ahead=$(flag_of 2:5020/4.0 "$conf_dir/ages/flags")
     touch -d '30 days' "$ahead"
-    poll failed 2:5020/4
+    poll ages 2:5020/4
     expect "flag dated ahead: called" called
     expect "flag dated ahead: the log says why it holds nothing" logged \
         "quellnet: 2:5020/4@fidonet not held: its flag $ahead is dated ahead of the clock ("
     expect "flag dated ahead: ... so it holds nothing" logged "), so it holds nothing"
-    expect "flag dated ahead: no hold file" test ! -e "$(hold_file_of failed 2:5020/4@fidonet)"
+    expect "flag dated ahead: no hold file" test ! -e "$(hold_file_of ages 2:5020/4@fidonet)"
 }
 
 # A call that connects and is broken off holds the node called, once; so does one that tries two
 # hosts, the first refusing, the second hanging up.
 scenario_broken_off_holds() {
-    poll failed 2:5020/11
+    client broken
+    poll broken 2:5020/11
     expect "broken-off call: tried" called
     # binkd reads the close, or a reset when the listener closed with binkd's frames unread
     expect "broken-off call: binkd says so" \
@@ -168,9 +189,9 @@ scenario_broken_off_holds() {
     expect "broken-off call: the node called is held, once" \
         test "$(count "QUELLNET: trafic for 2:5020/11 hold (HAT)")" = 1
     expect "broken-off call: no other hold" test "$(count "QUELLNET: trafic")" = 1
-    expect "broken-off call: flag raised" test -f "$(flag_of 2:5020/11.0 "$conf_dir/failed/flags")"
+    expect "broken-off call: flag raised" test -f "$(flag_of 2:5020/11.0 "$conf_dir/broken/flags")"
     shown[broken]=$log
-    poll failed 2:5020/13
+    poll broken 2:5020/13
     expect "two hosts: both tried" test "$(count "trying 127.0.0.1")" = 2
     expect "two hosts: one hold" test "$(count "QUELLNET: trafic for 2:5020/13 hold (HAT)")" = 1
 }
@@ -178,6 +199,7 @@ scenario_broken_off_holds() {
 # A call whose first host refuses and whose second answers had its session: the hold the first
 # host's failure raised is lifted.
 scenario_failover_lifts() {
+    start_servers
     write_config failover 2:5020/1@fidonet "$(free_port)" \
         "node 2:5020/2@fidonet 127.0.0.1:$down_port,127.0.0.1:${port_of[server]} -" \
         "$(hook_lines failover)"
@@ -195,6 +217,7 @@ answered after all: its hold $(flag_of 2:5020/2.0 "$conf_dir/failover/flags") is
 # sysop raises the node's hold by hand; then the first host refuses and the second answers. The
 # sysop's hold stays.
 scenario_failover_sysop_hold() {
+    start_servers
     start_listener stuck full "$(free_port)"
     write_config sysopfail 2:5020/1@fidonet "$(free_port)" \
         "node 2:5020/2@fidonet 127.0.0.1:${port_of[stuck]},127.0.0.1:${port_of[server]} -" \
@@ -300,6 +323,10 @@ EOF
 # without a password) and 2:5020/6 (not listed): only 2:5020/2 is held, and the server holds
 # 2:5020/8, whose password it checked.
 scenario_secure_session() {
+    start_servers
+    rm -f "$conf_dir/server/flags"/*
+    local lines
+    lines=$(lines_of server)
     write_config secure 2:5020/8@fidonet "$(free_port)" "$(nodes s3cret)" \
         "$(hook_lines secure SESSION)"
     poll secure 2:5020/2
@@ -309,7 +336,8 @@ scenario_secure_session() {
         test "$(flags_in secure)" = "$(basename "$(flag_of 2:5020/2.0 "$conf_dir/secure/flags")")"
     expect "secure session: the others named" logged \
         "quellnet: no hold for 2:5020/5@fidonet 2:5020/6@fidonet: no password of theirs was checked"
-    session_over "QUELLNET: trafic for 2:5020/8 hold" "$conf_dir/server.log"
+    expect "secure session: the server's session ends" \
+        over_since server "$lines" "QUELLNET: trafic for 2:5020/8 hold"
     expect "secure session: the server holds the caller" \
         test "$(flags_in server)" = "$(basename "$(flag_of 2:5020/8.0 "$conf_dir/server/flags")")"
     poll secure 2:5020/2
@@ -322,6 +350,7 @@ scenario_secure_session() {
 # An incoming session that claims 2:5020/3 with a wrong password holds nothing, neither with
 # quellnet_when session nor with both.
 scenario_claimed_addresses() {
+    start_servers
     write_config claim "2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777@fidonet" "$(free_port)" \
         "node 2:5020/2@fidonet 127.0.0.1:${port_of[server]} wrong" \
         "node 2:5020/12@fidonet 127.0.0.1:${port_of[both]} wrong"
@@ -331,15 +360,16 @@ scenario_claimed_addresses() {
     poll claim 2:5020/2
     expect "claimed addresses: the password was wrong" logged "Bad password"
     expect "claimed addresses: the server's session ends" \
-        session_over "no hold for 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777" "$conf_dir/server.log"
+        over_since server "$lines" "no hold for 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777"
     shown[claim]=$(since server "$lines")
     expect "claimed addresses: the server names them" grep -qF "quellnet: no hold for \
 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777@fidonet: no password of theirs was checked in this \
 session" <<<"${shown[claim]}"
     expect "claimed addresses: no hold" test -z "$(flags_in server)"
+    lines=$(lines_of both)
     poll claim 2:5020/12
     expect "claimed addresses: the second server's session ends" \
-        session_over "no hold for 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777" "$conf_dir/both.log"
+        over_since both "$lines" "no hold for 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777"
     expect "claimed addresses: no hold with both either" test -z "$(flags_in both)"
 }
 
@@ -373,6 +403,7 @@ EOF
     expect "descriptors: the stand-in sees one it was given" \
         grep -qE '^own 0 1 2( [0-9]+)* 7( |;)' "$lister.out"
     rm -f "$lister.out"
+    start_servers
     write_config fds 2:5020/8@fidonet "$(free_port)" "$(nodes s3cret)" \
         "$(hook_lines fds session)" "perl-var quellnet_tool $(q "$lister")"
     poll fds 2:5020/2
@@ -388,6 +419,7 @@ EOF
 # A sysop's own hooks file requires ours at its top: its lines and ours show, for the raise, the
 # skipped call and (its after_session is ours) the broken-off call.
 scenario_sysop_file() {
+    start_servers
     write_config sysop 2:5020/1@fidonet "$(free_port)" "$(nodes -)" "$(hook_lines sysop)" \
         "perl-hooks $(q "$sysop_hooks")" "perl-var sysop_quellnet $(q "$hook")"
     poll sysop 2:5020/3
@@ -574,6 +606,7 @@ $conf_dir/group/flags is writable by its group (mode 0770)")" = 1
 # rescan; another, whose flag directory can't be made and whose quellnet_when is unknown, says each
 # of those once.
 scenario_daemons() {
+    start_servers
     write_config daemon 2:5020/1@fidonet "$(free_port)" "$(nodes -)" "$(hook_lines daemon)" \
         "perl-var quellnet_masks \"all !2:5020/4\"" "rescan-delay 1" "loglevel 6" "conlog 4"
     write_config lost 2:5020/1@fidonet "$(free_port)" "$(nodes -)" "$(hook_lines lost sometimes)" \
@@ -744,7 +777,7 @@ EOF
 # The hook's naming rule is the tool's: generated addresses, in a plain flag directory and in one
 # that names the extension.
 scenario_names() {
-    mkdir names
+    mkdir -p names
     perl -e 'srand 7; for (1 .. 300) { my $a = int(rand 7) + 1 . ":" . int(rand 30000) . "/"
         . int(rand 9999) . "." . (qw(0 00 05 1 10 123 0 7))[rand 8]; print "$a\n" }' >addresses
     # the hook's names of them all at once, every second one with the extension named
@@ -766,7 +799,7 @@ scenario_names() {
 }
 
 # No binkd run logged a Perl error or a perl warning.
-scenario_logs_clean() {
+check_logs_clean() {
     local cfg names=()
     for cfg in "$conf_dir"/*.cfg; do names+=("$(basename "$cfg" .cfg)"); done
     no_perl_trouble "${names[@]}"
@@ -783,39 +816,25 @@ show_logs() {
 
 # Nothing is left running: the servers and listeners are stopped by their process ids, the
 # clients ended.
-scenario_nothing_left() {
+check_nothing_left() {
     stop_all
     expect "no binkd left running" test -z "$(pgrep -f -- "$work/" || true)"
 }
 
-scenario_hook_file
-start_servers
-scenario_refused_call_holds
-scenario_flag_age
-scenario_broken_off_holds
-scenario_failover_lifts
-scenario_failover_sysop_hold
-scenario_intruder_busy
-scenario_crowded_busy
-scenario_full_inbound
-scenario_refused_set_up
-scenario_secure_session
-scenario_claimed_addresses
-scenario_tool_descriptors
-scenario_sysop_file
-scenario_hold_files_elsewhere
-scenario_hold_file_unwritable
-scenario_later_hold_file_kept
-scenario_not_a_flag
-scenario_flag_directory_modes
-scenario_daemons
-scenario_stopped_tools
-scenario_masks
-scenario_points
-scenario_missing
-scenario_flags_forms
-scenario_names
-scenario_logs_clean
+# The scenarios named, or all of them in the order they are written in here.
+scenarios=("$@")
+if [ ${#scenarios[@]} = 0 ]; then
+    mapfile -t scenarios < <(sed -n 's/^scenario_\([a-z_]*\)() {$/\1/p' "$here/binkd.sh")
+fi
+for name in "${scenarios[@]}"; do
+    name=${name#scenario_}
+    if declare -F "scenario_$name" >/dev/null; then
+        "scenario_$name"
+    else
+        fail "no scenario $name"
+    fi
+done
+check_logs_clean
 show_logs
-scenario_nothing_left
+check_nothing_left
 finish
