@@ -23,7 +23,11 @@ if ! command -v binkd >/dev/null; then
     finish
     exit
 fi
-before_cleanup() { stop_all; }
+account= # the local account a scenario added, removed at the end
+before_cleanup() {
+    stop_all
+    [ -z "$account" ] || userdel "$account" 2>/dev/null
+}
 enter_work_dir
 umask 022
 conf_dir="$work/with blank" # every path binkd reads from a configuration holds a blank
@@ -498,6 +502,7 @@ scenario_hold_file_unwritable() {
         fail "full outbound: a 64 KiB tmpfs can't be mounted"
         return
     fi
+    chmod 0755 "$conf_dir/fullout/out" # a tmpfs comes as 1777, where root writes no hold file
     head -c 1M /dev/zero >"$conf_dir/fullout/out/filler" 2>/dev/null
     expect "full outbound: it is full" \
         not sh -c 'printf 1 >"$1"' - "$conf_dir/fullout/out/probe" 2>/dev/null
@@ -594,11 +599,96 @@ $conf_dir/open/flags is writable by others (mode 0777), which is unsafe; no node
     mkdir "$conf_dir/group/flags"
     chmod 0770 "$conf_dir/group/flags"
     poll group 2:5020/3
+    if is_root; then # its group's other users could hold or free any node of root's binkd
+        expect "0770, binkd run as root: said unsafe at start" test "$(said 1 "quellnet: the \
+flag directory $conf_dir/group/flags is writable by its group (mode 0770), which is unsafe; no node \
+is held from it")" = 1
+        expect "0770, binkd run as root: the failed call raises nothing" not logged "QUELLNET:"
+        return
+    fi
     expect "0770: warned of at start" test "$(said 1 "quellnet: warning: the flag directory \
 $conf_dir/group/flags is writable by its group (mode 0770)")" = 1
     expect "0770: the failed call raises the hold" logged "QUELLNET: trafic for 2:5020/3 hold"
     poll group 2:5020/3
     expect "0770: the next call is skipped" logged "call aborted by Perl on_call()"
+}
+
+# binkd run as root, in a spool that another account owns as ftn owns /var/spool/ftn: the account
+# has replaced the flag directory and the outbound by links to a directory only root may read,
+# holding a file of the flag's name. The start says so; no flag is raised or honoured there and no
+# hold file written there. With the flags in a safe place and a held node, the hold file is not
+# written through the outbound the account redirected.
+scenario_root_binkd() {
+    if ! is_root || ! command -v useradd >/dev/null; then
+        skip "binkd run as root: needs root and useradd to add an account that owns the spool"
+        return
+    fi
+    account=qlnt$$
+    if ! useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+        --user-group "$account"; then
+        fail "binkd run as root: useradd $account"
+        account=
+        return
+    fi
+    local uid secret="$work/root only" spool="$conf_dir/rootbinkd" victim flag as_account
+    uid=$(id -u "$account")
+    as_account=(setpriv --reuid "$account" --regid "$account" --clear-groups)
+    chmod 0711 "$work" # the account reaches its spool, not the rest
+    mkdir -m 0700 "$secret"
+    flag=$(flag_of 2:5020/3.0 "$spool/flags")
+    victim="$secret/$(basename "$flag")"
+    printf 'root only\n' >"$victim"
+    client rootbinkd
+    rm -rf "$spool/flags" "$spool/out"
+    chown "$account:" "$spool"
+    "${as_account[@]}" ln -s "$secret" "$spool/flags"
+    "${as_account[@]}" ln -s "$secret" "$spool/out"
+    expect "root binkd: the account made the links" test -L "$spool/flags" -a -L "$spool/out"
+    poll rootbinkd 2:5020/3
+    shown[root]=$log
+    expect "root binkd: the flag directory said unsafe at start" test "$(said 1 "quellnet: the \
+flag directory $spool/flags lies in $spool, which belongs to another user, uid $uid, who can write \
+it (mode 0755), which is unsafe; no node is held from it")" = 1
+    expect "root binkd: the outbound said unsafe at start" test "$(said 1 "quellnet: binkd runs as \
+root, and the outbound of fidonet $spool/out lies in $spool, which belongs to another user, uid \
+$uid, who can write it (mode 0755); no hold file is written in it")" = 1
+    expect "root binkd: the refused call raises nothing" not logged "QUELLNET:"
+    expect "root binkd: the root file of the flag's name intact" \
+        test "$(cat "$victim")" = "root only"
+    touch "$victim" # a live flag, had the tool raised it
+    poll rootbinkd 2:5020/3
+    expect "root binkd: the file of the flag's name holds nothing" called
+    expect "root binkd: not held" not logged "is held until"
+    # binkd's own poll of the node (a .dlo file) is binkd's, not the hook's
+    expect "root binkd: no hold file written where the links lead" \
+        test -z "$(find "$secret" -name '*.hld')"
+    expect "root binkd: the root file still intact" test "$(cat "$victim")" = "root only"
+    # The flags where only root writes, the outbound the account's: the held node's hold file is
+    # not written through it, and each call is skipped by the hook.
+    client rootsafe
+    mkdir -p "$conf_dir/rootsafe spool"
+    chown "$account:" "$conf_dir/rootsafe spool"
+    "${as_account[@]}" ln -s "$secret" "$conf_dir/rootsafe spool/out"
+    rm -rf "$conf_dir/rootsafe/out"
+    ln -s "$conf_dir/rootsafe spool/out" "$conf_dir/rootsafe/out"
+    raise rootsafe 2:5020/3.0
+    poll rootsafe 2:5020/3
+    flag=$(flag_of 2:5020/3.0 "$conf_dir/rootsafe/flags")
+    expect "root binkd, safe flags: the outbound said unsafe at start" test "$(said 1 "quellnet: \
+binkd runs as root, and the outbound of fidonet $conf_dir/rootsafe/out lies in $conf_dir/rootsafe \
+spool, which belongs to another user, uid $uid, who can write it (mode 0755); no hold file is \
+written in it")" = 1
+    expect "root binkd, safe flags: the call skipped" logged "call aborted by Perl on_call()"
+    expect "root binkd, safe flags: the hold file not written, and why" test "$(said 1 "quellnet: \
+2:5020/3@fidonet is held until $(shown $(($(mtime "$flag") + 3600))) by $flag; binkd's hold file \
+$conf_dir/rootsafe/out/139c0003.hld can't be written (its directory $conf_dir/rootsafe/out lies in \
+$conf_dir/rootsafe spool, which belongs to another user, uid $uid, who can write it (mode 0755), and \
+binkd runs as root), so each call is skipped here")" = 1
+    expect "root binkd, safe flags: no hold file written where the link leads" \
+        test -z "$(find "$secret" -name '*.hld')"
+    expect "root binkd, safe flags: the root file still intact" test "$(cat "$victim")" = "root only"
+    chmod 0700 "$work"
+    userdel "$account" && account=
 }
 
 # Daemons: a client manager rescanning every second skips its held node once, with one level-1
@@ -809,7 +899,8 @@ check_logs_clean() {
 show_logs() {
     [ -n "${QUELLNET_BINKD_SHOW-}" ] || return 0
     local name
-    for name in sysop claim secure broken sysop_hold intruder full setup sleeping daemon lost; do
+    for name in sysop claim secure broken sysop_hold intruder full setup sleeping daemon lost \
+        root; do
         printf '==== %s\n%s\n' "$name" "${shown[$name]-}"
     done
 }

@@ -32,8 +32,9 @@ The flag directory: an absolute path, optionally with a trailing C</>, or such a
 C</.EXT> to name the flags' extension (default C<.hat>). No component of the path may be empty,
 C<.>, or begin with C<..>. Default F</var/spool/ftn/quellnet>, made
 (mode 0750) when missing. Any other form is logged when binkd starts, and nothing is held. A
-directory that others than binkd's user can write is logged as unsafe and holds nothing; a
-group-writable one is logged as a warning.
+directory that others than binkd's user can write, or replace through a directory above it or a
+link on its way (a sticky directory such as F</tmp> doesn't count), is logged as unsafe and holds
+nothing; a group-writable one is logged as a warning, and unsafe under a binkd run as root.
 
 =item quellnet_masks
 
@@ -50,6 +51,13 @@ whose passwords binkd checked in it.
 The tool to run, never through a shell. Default C<quellnet>, found on C<PATH>.
 
 =back
+
+=head1 START CHECKS
+
+The settings, the flag directory and, under a binkd run as root, each outbound are checked when
+binkd starts. Under a binkd run as root, the hook writes no hold file into an
+outbound that a user other than root could write or replace, and skips each call to a held node
+itself.
 
 =head1 WHICH FAILURES HOLD
 
@@ -116,33 +124,10 @@ my %told;
 
 # ---- binkd's hooks ----
 
-# binkd starts: settings it can't use and an unsafe flag directory are said once here.
+# binkd starts: settings it can't use, an unsafe flag directory and, for a binkd run as root, an
+# outbound that another user could redirect are said once here.
 sub quellnet_on_start {
-    my $when = quellnet_setting('quellnet_when');
-    if (lc($when) !~ /\A(?:failed|session|both)\z/) {
-        main::Log(1, "quellnet: perl-var quellnet_when $when is not failed, session or both;"
-            . ' failed is used');
-    }
-    my $flags = quellnet_flag_directory(quellnet_setting('quellnet_flags'));
-    my $directory = $flags->{directory};
-    if (!defined $directory) {
-        main::Log(1, "quellnet: perl-var quellnet_flags $flags->{text} is not an absolute"
-            . ' directory, optionally followed by /.EXT; no node is held');
-        return 1;
-    }
-    my $trouble = quellnet_make_directory($directory);
-    if ($trouble ne '') {
-        main::Log(1, "quellnet: cannot make the flag directory $directory: $trouble;"
-            . ' no node is held until it exists');
-    }
-    my @state = quellnet_directory_state($directory);
-    if ($state[0] eq 'unsafe') {
-        main::Log(1, 'quellnet: ' . quellnet_state_text('the flag directory', $directory, @state)
-            . ', which is unsafe; no node is held from it');
-    } elsif ($state[0] eq 'group') {
-        main::Log(1, 'quellnet: warning: '
-            . quellnet_state_text('the flag directory', $directory, @state));
-    }
+    quellnet_start_checks();
     return 1;
 }
 
@@ -164,14 +149,13 @@ sub quellnet_on_call {
     }
     my $until = quellnet_live_until($time, $now);
     return 1 unless defined $until;
-    my $held = "quellnet: $addr is held until " . strftime('%d/%m %H:%M:%S', localtime $until)
-        . " by $flag";
+    my $shown = strftime('%d/%m %H:%M:%S', localtime $until);
     my ($file, $why) = quellnet_keep_hold($addr, $until);
     if (defined $why) {
-        main::Log(1, "$held; binkd's hold file $file can't be written ($why), so each call is"
-            . ' skipped here');
+        main::Log(1, "quellnet: $addr is held until $shown by $flag; binkd's hold file $file"
+            . " can't be written ($why), so each call is skipped here");
     } else {
-        main::Log(1, "$held; binkd holds it by $file");
+        main::Log(1, "quellnet: $addr is held until $shown by $flag; binkd holds it by $file");
     }
     return 0;
 }
@@ -231,6 +215,71 @@ sub quellnet_after_session {
 *main::on_call = \&quellnet_on_call unless defined &main::on_call;
 *main::on_error = \&quellnet_on_error unless defined &main::on_error;
 *main::after_session = \&quellnet_after_session unless defined &main::after_session;
+
+# ---- the start checks ----
+
+# What binkd's start says, once: on_start calls it, and a sysop's on_start may as well.
+my $checked = 0;
+sub quellnet_start_checks {
+    return if $checked++;
+    quellnet_check_when();
+    quellnet_check_flag_directory();
+    quellnet_check_outbounds() if $> == 0;
+    return;
+}
+
+sub quellnet_check_when {
+    my $when = quellnet_setting('quellnet_when');
+    if (lc($when) !~ /\A(?:failed|session|both)\z/) {
+        main::Log(1, "quellnet: perl-var quellnet_when $when is not failed, session or both;"
+            . ' failed is used');
+    }
+    return;
+}
+
+# The flag directory's form and safety; a missing one is made where that is safe.
+sub quellnet_check_flag_directory {
+    my $flags = quellnet_flag_directory(quellnet_setting('quellnet_flags'));
+    my $directory = $flags->{directory};
+    if (!defined $directory) {
+        main::Log(1, "quellnet: perl-var quellnet_flags $flags->{text} is not an absolute"
+            . ' directory, optionally followed by /.EXT; no node is held');
+        return;
+    }
+    my @state = @{$flags->{state}};
+    if ($state[0] eq 'missing') {
+        my $trouble = quellnet_make_directory($directory);
+        if ($trouble ne '') {
+            main::Log(1, "quellnet: cannot make the flag directory $directory: $trouble;"
+                . ' no node is held until it exists');
+        }
+        @state = quellnet_directory_state($directory);
+    }
+    if ($state[0] eq 'unsafe') {
+        main::Log(1, 'quellnet: ' . quellnet_state_text('the flag directory', $directory, @state)
+            . ', which is unsafe; no node is held from it');
+    } elsif ($state[0] eq 'group') {
+        main::Log(1, 'quellnet: warning: '
+            . quellnet_state_text('the flag directory', $directory, @state));
+    }
+    return;
+}
+
+# binkd runs as root: each outbound that another user could redirect is said, once for all the
+# domains that share it.
+sub quellnet_check_outbounds {
+    my %seen;
+    for my $name (sort keys %domain) {
+        my $outbound = quellnet_outbound($name);
+        next unless defined $outbound && !$seen{$outbound}++;
+        my @state = quellnet_directory_state($outbound, 0);
+        next unless $state[0] eq 'unsafe';
+        main::Log(1, 'quellnet: binkd runs as root, and '
+            . quellnet_state_text("the outbound of $name", $outbound, @state)
+            . '; no hold file is written in it');
+    }
+    return;
+}
 
 # ---- policy ----
 
@@ -448,40 +497,53 @@ sub quellnet_flag_time {
 }
 
 # Whether a directory is safe for binkd's user (uid, default ours) to honour and write: others than
-# that user and root could neither write it nor, through one above it, replace it. ('ok'),
-# ('missing'), ('group', mode, at) when a group can write it, or ('unsafe', mode, at, owner, why),
-# why 'others' or 'owner'. At is the directory at fault: the one given or one above it. A sticky
-# directory above, such as /tmp, doesn't count: only an entry's owner may rename it there.
+# that user and root could neither write it nor, through one above it or a link on its way,
+# replace it. ('ok'), ('missing') when it is not there and those above are safe, ('group', mode,
+# at) when a group can write it, or ('unsafe', mode, at, owner, why), why 'others', 'owner' or
+# 'group'. At is the directory at fault: the one given or one above it. A sticky directory above,
+# such as /tmp, doesn't count: only an entry's owner may rename it there. For root, a group that
+# can write one is other users who can. One that is not there is skipped: whoever could make it
+# must write the one above, which is judged.
 sub quellnet_directory_state {
     my ($directory, $uid) = @_;
     $uid = $> unless defined $uid;
     my @status = stat $directory;
-    return ('missing') unless @status && S_ISDIR($status[2]);
+    my $missing = !(@status && S_ISDIR($status[2]));
     my @group;
     for my $at (quellnet_directories_up($directory)) {
+        next if $at eq $directory && $missing;
         my @up = $at eq $directory ? @status : stat $at;
-        return ('unsafe', 0, $at, -1, 'gone') unless @up;
+        next unless @up;
         my ($mode, $owner) = ($up[2] & oct 7777, $up[4]);
         return ('unsafe', $mode, $at, $owner, 'owner')
             if $owner != $uid && $owner != 0 && $mode & oct 200;
         next if $at ne $directory && $mode & oct 1000;
         return ('unsafe', $mode, $at, $owner, 'others') if $mode & oct 2;
+        return ('unsafe', $mode, $at, $owner, 'group') if $uid == 0 && $mode & oct 20;
         @group = ($mode, $at) if !@group && $mode & oct 20;
     }
+    return ('missing') if $missing;
     return ('group', @group) if @group;
     return ('ok');
 }
 
-# A directory and each one above it; where one of them is a symbolic link, also the real
-# directory and each one above that, which whoever can write them could change as well.
+# A directory and each one above it; where one of them is a symbolic link, also where it leads
+# and each one above that, link by link, which whoever can write them could change as well.
 sub quellnet_directories_up {
     my ($directory) = @_;
-    my @chain = quellnet_lexical_up($directory);
-    return @chain unless grep { -l } @chain;
-    require Cwd;
-    my $real = Cwd::abs_path($directory);
-    my %seen = map { $_ => 1 } @chain;
-    return (@chain, grep { !$seen{$_}++ } defined $real ? quellnet_lexical_up($real) : ());
+    my @paths = ($directory);
+    my (@chain, %seen);
+    while (defined(my $path = shift @paths)) {
+        for my $at (quellnet_lexical_up($path)) {
+            next if $seen{$at}++;
+            push @chain, $at;
+            my $target = -l $at ? readlink $at : undef;
+            next unless defined $target && @chain < 1000; # a loop of links ends here
+            $target = ($at =~ m{\A(.*)/}s)[0] . "/$target" unless $target =~ m{\A/};
+            push @paths, $target;
+        }
+    }
+    return @chain;
 }
 
 sub quellnet_lexical_up {
@@ -499,10 +561,10 @@ sub quellnet_state_text {
     my ($what, $directory, $state, $mode, $at, $owner, $why) = @_;
     my $text = "$what $directory";
     $text .= " lies in $at, which" if $at ne $directory;
-    return sprintf '%s is writable by its group (mode %04o)', $text, $mode if $state eq 'group';
+    return sprintf '%s is writable by its group (mode %04o)', $text, $mode
+        if $state eq 'group' || $why eq 'group';
     return sprintf '%s belongs to another user, uid %d, who can write it (mode %04o)', $text,
         $owner, $mode if $why eq 'owner';
-    return "$text changed while it was checked" if $why eq 'gone';
     return sprintf '%s is writable by others (mode %04o)', $text, $mode;
 }
 
@@ -519,20 +581,26 @@ sub quellnet_make_directory {
 }
 
 # Writes binkd's hold file of the node, holding until the time given, unless one holds longer.
-# Returns the file and, when it can't be written, why.
+# Returns the file and, when it can't be written, why. A binkd run as root writes none where
+# another user could redirect it: in an outbound, or a directory of it, that such a user can write
+# or replace.
 sub quellnet_keep_hold {
     my ($binkd_address, $until) = @_;
     my ($domain_name) = $binkd_address =~ /\@(.+)\z/s;
-    my $outbound = defined $domain_name ? $domain{$domain_name} : undef;
+    my $outbound = defined $domain_name ? quellnet_outbound($domain_name) : undef;
     return ('(none)', "no outbound of domain " . (defined $domain_name ? $domain_name : '?'))
-        unless ref $outbound eq 'HASH' && defined $outbound->{path} && defined $outbound->{dir};
-    my $file = quellnet_hold_file("$outbound->{path}/$outbound->{dir}",
-        defined $outbound->{defzone} ? $outbound->{defzone} : 0, $binkd_address);
+        unless defined $outbound;
+    my $zone = $domain{$domain_name}{defzone};
+    my $file = quellnet_hold_file($outbound, defined $zone ? $zone : 0, $binkd_address);
     return ('(none)', "no hold file for $binkd_address") unless defined $file;
-    return ($file, 'a symbolic link on its way')
-        if quellnet_through_link($file, "$outbound->{path}/$outbound->{dir}");
+    return ($file, 'a symbolic link on its way') if quellnet_through_link($file, $outbound);
     return ($file) if quellnet_hold_time($file) >= $until;
     my ($directory) = $file =~ m{\A(.*)/}s;
+    if ($> == 0) {
+        my @state = quellnet_directory_state($directory, 0);
+        return ($file, quellnet_state_text('its directory', $directory, @state)
+            . ', and binkd runs as root') if $state[0] eq 'unsafe';
+    }
     my ($parent) = $directory =~ m{\A(.*)/}s;
     mkdir $parent unless -d $parent;       # another zone's outbound
     mkdir $directory unless -d $directory; # a point's directory
@@ -546,6 +614,14 @@ sub quellnet_keep_hold {
         return ($file, $why);
     }
     return ($file);
+}
+
+# The outbound of a domain of binkd's, undef for a domain it has none of.
+sub quellnet_outbound {
+    my ($name) = @_;
+    my $entry = $domain{$name};
+    return unless ref $entry eq 'HASH' && defined $entry->{path} && defined $entry->{dir};
+    return "$entry->{path}/$entry->{dir}";
 }
 
 # The time in a hold file, 0 when there is none. Only a regular file is read, and only its
