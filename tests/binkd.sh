@@ -613,6 +613,46 @@ $conf_dir/group/flags is writable by its group (mode 0770)")" = 1
     expect "0770: the next call is skipped" logged "call aborted by Perl on_call()"
 }
 
+# binkd -C reloads an edited configuration by itself, in each of its processes (the server and
+# the client manager), each loading the hook file anew and calling no on_start: the start checks
+# are said at start once, and after the reload once in each process that reloaded, with the new
+# settings.
+scenario_reload() {
+    write_config reload 2:5020/1@fidonet "$(free_port)" "$(hook_lines reload sometimes)" \
+        "rescan-delay 1"
+    mkdir -m 0777 "$conf_dir/reload open"
+    start_daemon reload -C
+    local daemon=$daemon_pid i pid reloaded
+    expect "reload: binkd is up" wait_for "servmgr listen" "$conf_dir/reload.log"
+    expect "reload: the client manager is up" wait_for "clientmgr started" "$conf_dir/reload.log"
+    log=$(cat "$conf_dir/reload.log")
+    expect "reload: the start checks said once at start" test "$(count "quellnet: perl-var \
+quellnet_when sometimes is not failed, session or both; failed is used")" = 1
+    sleep 1 # binkd sees an edit by the file's time, in seconds
+    sed -i -e 's/^perl-var quellnet_when .*/perl-var quellnet_when never/' \
+        -e "s|^perl-var quellnet_flags .*|perl-var quellnet_flags $(q "$conf_dir/reload open")|" \
+        "$conf_dir/reload.cfg"
+    for ((i = 0; i < 100; i++)); do
+        [ "$(lines_with reload "Reloading configuration")" -ge 2 ] &&
+            [ "$(lines_with reload "previous config is no longer in use")" -ge 2 ] && break
+        sleep 0.1
+    done
+    stop "$daemon"
+    log=$(cat "$conf_dir/reload.log")
+    shown[reload]=$log
+    reloaded=$(pids "Reloading configuration")
+    expect "reload: both processes reloaded (${reloaded//$'\n'/ })" test "$(wc -w <<<"$reloaded")" = 2
+    for pid in $reloaded; do
+        log=$(grep -F "[$pid]" "$conf_dir/reload.log" | sed -n '/Reloading configuration/,$p')
+        expect "reload, process $pid: the new quellnet_when said once" test "$(said 1 "quellnet: \
+perl-var quellnet_when never is not failed, session or both; failed is used")" = 1
+        expect "reload, process $pid: the unsafe flag directory said once" test "$(said 1 \
+            "quellnet: the flag directory $conf_dir/reload open is writable by others (mode 0777), \
+which is unsafe; no node is held from it")" = 1
+        expect "reload, process $pid: nothing else of the hook's" test "$(count "quellnet:")" = 2
+    done
+}
+
 # binkd run as root, in a spool that another account owns as ftn owns /var/spool/ftn: the account
 # has replaced the flag directory and the outbound by links to a directory only root may read,
 # holding a file of the flag's name. The start says so; no flag is raised or honoured there and no
@@ -900,7 +940,7 @@ show_logs() {
     [ -n "${QUELLNET_BINKD_SHOW-}" ] || return 0
     local name
     for name in sysop claim secure broken sysop_hold intruder full setup sleeping daemon lost \
-        root; do
+        reload root; do
         printf '==== %s\n%s\n' "$name" "${shown[$name]-}"
     done
 }

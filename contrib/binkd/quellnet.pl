@@ -55,7 +55,8 @@ The tool to run, never through a shell. Default C<quellnet>, found on C<PATH>.
 =head1 START CHECKS
 
 The settings, the flag directory and, under a binkd run as root, each outbound are checked when
-binkd starts. Under a binkd run as root, the hook writes no hold file into an
+binkd loads this file: at start, and again in each of binkd's processes that reloads an edited
+configuration (C<binkd -C>). Under a binkd run as root, the hook writes no hold file into an
 outbound that a user other than root could write or replace, and skips each call to a held node
 itself.
 
@@ -77,7 +78,7 @@ the hook, unless a live hold was there before.
 
 binkd loads one hooks file. Require this one at the top of yours and call C<quellnet_on_start>,
 C<quellnet_on_call>, C<quellnet_on_error> and C<quellnet_after_session> from your hooks; a hook
-your file does not define is ours.
+your file does not define is ours. The start checks run once, when the require loads this file.
 
 =head1 SEE ALSO
 
@@ -218,7 +219,9 @@ sub quellnet_after_session {
 
 # ---- the start checks ----
 
-# What binkd's start says, once: on_start calls it, and a sysop's on_start may as well.
+# What binkd's start says, once in each loading of this file: binkd runs it when it loads the
+# file (at start, and in each of its processes that reloads an edited configuration, which calls
+# no on_start), and on_start, or a sysop's on_start, when it is called.
 my $checked = 0;
 sub quellnet_start_checks {
     return if $checked++;
@@ -279,6 +282,11 @@ sub quellnet_check_outbounds {
             . '; no hold file is written in it');
     }
     return;
+}
+
+# Whether binkd loads this file: binkd's Log is there, and its settings are.
+sub quellnet_in_binkd {
+    return defined &main::Log && %config ? 1 : 0;
 }
 
 # ---- policy ----
@@ -771,5 +779,8 @@ sub quellnet_reap {
     }
     return (0, undef);
 }
+
+# Loaded by binkd, at start or after a reload of an edited configuration: the start checks.
+quellnet_start_checks() if quellnet_in_binkd();
 
 1;
