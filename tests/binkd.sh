@@ -217,6 +217,33 @@ answered after all: its hold $(flag_of 2:5020/2.0 "$conf_dir/failover/flags") is
     expect "second host answers: no hold file" test -z "$(hold_files failover)"
 }
 
+# A call whose first host refuses and whose second answers as another node: a host answered, so
+# the node is reachable, and the hold the refusal raised is lifted; the line says so, and names the
+# set-up fault. The next call is made.
+scenario_failover_other_node() {
+    server otherhost 2:5020/27@fidonet "node 2:5020/1@fidonet 127.0.0.1:$down_port -"
+    write_config otherfail 2:5020/1@fidonet "$(free_port)" \
+        "node 2:5020/28@fidonet 127.0.0.1:$down_port,127.0.0.1:${port_of[otherhost]} -" \
+        "$(hook_lines otherfail)"
+    local flag
+    flag=$(flag_of 2:5020/28.0 "$conf_dir/otherfail/flags")
+    poll otherfail 2:5020/28
+    shown[other_node]=$log
+    expect "other node: the first host refuses" \
+        logged "connection to 2:5020/28@fidonet failed: Connection refused"
+    expect "other node: the hold raised" logged "QUELLNET: trafic for 2:5020/28 hold"
+    expect "other node: binkd says who answered" logged "remote has no such AKA"
+    expect "other node: the hold lifted, as a host answered, and the fault named" test "$(said 1 \
+        "quellnet: a host of 2:5020/28@fidonet answered, so its hold $flag is lifted; it is not \
+the node we called, a set-up fault to mend (Remote has no needed AKA)")" = 1
+    expect "other node: no line says there is no hold" not logged "no hold for"
+    expect "other node: no flag stays" test -z "$(flags_in otherfail)"
+    expect "other node: no hold file" test -z "$(hold_files otherfail)"
+    poll otherfail 2:5020/28
+    expect "other node: the next call is made" test "$(count "trying 127.0.0.1")" = 2
+    stop "${pid_for[otherhost]}"
+}
+
 # A call whose first host hangs (its listener's queue is full, so binkd's connect waits) while the
 # sysop raises the node's hold by hand; then the first host refuses and the second answers. The
 # sysop's hold stays.
@@ -939,8 +966,8 @@ check_logs_clean() {
 show_logs() {
     [ -n "${QUELLNET_BINKD_SHOW-}" ] || return 0
     local name
-    for name in sysop claim secure broken sysop_hold intruder full setup sleeping daemon lost \
-        reload root; do
+    for name in sysop claim secure broken sysop_hold other_node intruder full setup sleeping daemon \
+        lost reload root; do
         printf '==== %s\n%s\n' "$name" "${shown[$name]-}"
     done
 }

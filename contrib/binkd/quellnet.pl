@@ -71,8 +71,9 @@ session that failed on our side (a full inbound) hold nothing; each is logged at
 =head1 LIFTING A HOLD
 
 Remove the flag and binkd's hold file, or run C<quellnet-holds --lift ADDRESS>. When a later host
-of a node answers in the same call, the hold that an earlier host's failure raised is lifted by
-the hook, unless a live hold was there before.
+of a node answers in the same call, even with a fault that holds nothing (busy, another node, a
+refused session), the hold that an earlier host's failure raised is lifted by the hook, unless a
+live hold was there before.
 
 =head1 A SYSOP'S OWN HOOKS FILE
 
@@ -162,14 +163,18 @@ sub quellnet_on_call {
 }
 
 # An error in a session or call. A call that could not connect has no after_session, so its hold
-# is raised here; so is any other failure of the remote's in a call of ours.
+# is raised here; so is any other failure of the remote's in a call of ours. A remote that
+# answered, if only with a set-up fault or busy, is reachable: the hold an earlier host's failure
+# claimed in this call is lifted, as after a good answer.
 sub quellnet_on_error {
     my $node = defined $addr ? $addr : $called;
     my $ours = defined $called || defined $where && defined $BAD_CALL && $where == $BAD_CALL;
     return 1 unless defined $node && $ours;
-    my ($holds, $cause) = quellnet_failure_holds($where, $error);
+    my ($holds, $cause, $answered) = quellnet_failure_holds($where, $error);
     if ($holds) {
         quellnet_hold_failed_call($node);
+    } elsif ($answered && $failure_held) {
+        quellnet_lift_claim($node, $cause);
     } else {
         quellnet_tell($node, $cause);
     }
@@ -302,9 +307,9 @@ sub quellnet_bad {
 }
 
 # Whether a failure that binkd reported is the remote's, or that of the way to it: (1) when it
-# holds, else (0, why not). Only these prove nothing about us and can't be caused by a third
-# party: a busy answer can (anyone may present our address there first), and a refused address
-# or password is a set-up fault that an hour's hold would only hide.
+# holds, else (0, why not, whether the remote answered). Only these prove nothing about us and
+# can't be caused by a third party: a busy answer can (anyone may present our address there
+# first), and a refused address or password is a set-up fault that an hour's hold would only hide.
 sub quellnet_failure_holds {
     my ($code, $text) = @_;
     $text = '' unless defined $text;
@@ -314,13 +319,14 @@ sub quellnet_failure_holds {
         return (1) if $text =~ /closed by foreign host|reset by peer|broken pipe|timed out/i;
         return (0, "the session failed on our side ($text)");
     }
-    return (0, "it answered busy, which anyone can cause ($text)")
+    return (0, "it answered busy, which anyone can cause ($text)", 1)
         if $code == quellnet_bad('MBSY');
-    return (0, "it is not the node we called, a set-up fault to mend ($text)")
+    return (0, "it is not the node we called, a set-up fault to mend ($text)", 1)
         if $code == quellnet_bad('AKA');
-    return (0, "it can't authenticate as our node line asks, a set-up fault to mend ($text)")
+    return (0, "it can't authenticate as our node line asks, a set-up fault to mend ($text)", 1)
         if $code == quellnet_bad('AUTH');
-    return (0, "it refused the session, a set-up fault to mend ($text)") if $code == quellnet_bad('MERR');
+    return (0, "it refused the session, a set-up fault to mend ($text)", 1)
+        if $code == quellnet_bad('MERR');
     return (0, "binkd reported an error of kind $code ($text)");
 }
 
@@ -368,13 +374,21 @@ sub quellnet_hold_failed_call {
 }
 
 # A later host of the node answered: the flag this call claimed is removed, if no later raise
-# renewed it; a hold that was there before the call stays.
+# renewed it; a hold that was there before the call stays. A fault that the answer showed (a
+# set-up fault, busy) is named in the same line, once per call, or alone where there is no hold.
 sub quellnet_lift_claim {
-    my ($node) = @_;
+    my ($node, $fault) = @_;
+    return if defined $fault && $told{$fault}++;
     return unless $failure_held;
     if (!defined $claim) {
         my $flag = quellnet_usable_flag($node);
-        if (defined $flag && defined quellnet_live_until((quellnet_flag_time($flag))[0], time)) {
+        my ($time) = defined $flag ? quellnet_flag_time($flag) : ();
+        if (!defined quellnet_live_until($time, time)) {
+            main::Log(2, "quellnet: no hold for $node: $fault") if defined $fault;
+        } elsif (defined $fault) {
+            main::Log(2, "quellnet: a host of $node answered; its hold $flag was there before this"
+                . " call and stays; $fault");
+        } else {
             main::Log(2, "quellnet: $node answered after all; its hold $flag was there before"
                 . ' this call and stays');
         }
@@ -383,11 +397,28 @@ sub quellnet_lift_claim {
     my ($flag, $device, $inode, $time) = @{$claim};
     $claim = undef;
     my @status = Time::HiRes::lstat($flag);
-    return unless @status && $status[0] == $device && $status[1] == $inode && $status[9] == $time;
-    if (unlink $flag) {
+    if (!@status || $status[0] != $device || $status[1] != $inode || $status[9] != $time) {
+        return unless defined $fault;
+        if (@status) {
+            main::Log(2, "quellnet: a host of $node answered; its hold $flag was raised again in"
+                . " this call and stays; $fault");
+        } else {
+            main::Log(2, "quellnet: no hold for $node: $fault");
+        }
+        return;
+    }
+    my $lifted = unlink $flag;
+    my $why = "$!";
+    if (defined $fault && $lifted) {
+        main::Log(1, "quellnet: a host of $node answered, so its hold $flag is lifted; $fault");
+    } elsif (defined $fault) {
+        main::Log(1, "quellnet: a host of $node answered, but its hold $flag can't be lifted:"
+            . " $why; $fault");
+    } elsif ($lifted) {
         main::Log(1, "quellnet: $node answered after all: its hold $flag is lifted");
     } else {
-        main::Log(1, "quellnet: $node answered after all, but its hold $flag can't be lifted: $!");
+        main::Log(1, "quellnet: $node answered after all, but its hold $flag can't be lifted:"
+            . " $why");
     }
     return;
 }
