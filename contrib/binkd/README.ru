@@ -265,8 +265,20 @@ quellnet-holds(1). Вручную удалите оба файла:
         no node is held from it
     the flag directory D belongs to another user, uid N, who can write it
         (mode 0750), which is unsafe; no node is held from it
+    the flag directory D lies in D2, which belongs to another user, uid N, who
+        can write it (mode 0755), which is unsafe; no node is held from it
+    the flag directory D is writable by its group (mode 0770), which is
+        unsafe; no node is held from it
     warning: the flag directory D is writable by its group (mode 0770)
     cannot make the flag directory D: WHY; no node is held until it exists
+    binkd runs as root, and the outbound of DOMAIN D belongs to another user,
+        uid N, who can write it (mode 0755); no hold file is written in it
+
+То же пишется и после того, как binkd -C сам перечитал изменённую
+конфигурацию. Каталог, доступный на запись группе, небезопасен для binkd,
+запущенного от root; для binkd другого пользователя это предупреждение.
+Последняя строка — только у binkd, запущенного от root: в такой outbound
+хук hold-файлов не пишет.
 
 и о звонках (ADDR — адрес в форме binkd, например 2:5020/2@fidonet;
 TOOLADDR — в форме программы, например 2:5020/2.0; TOOL — значение
@@ -276,6 +288,10 @@ quellnet_tool):
         (status 0)
     TOOLADDR not held: 22/12 05:30:45 QUELLNET: Can't create flag for 2:5020/2
         (read-only file system). (status 77); the call goes on
+    TOOLADDR not held: cannot run TOOL: No such file or directory (status 127);
+        the call goes on
+    TOOLADDR not held: REPORT... (output cut at 4096 bytes) (ended by signal
+        13); the call goes on
     TOOL took more than 10 s for TOOLADDR and was stopped; the call goes on
     ADDR is held until 22/12 06:30:45 by FLAG; binkd holds it by HLDFILE
     ADDR is held until 22/12 06:30:45 by FLAG; binkd's hold file HLDFILE
@@ -284,6 +300,34 @@ quellnet_tool):
         holds nothing
     ADDR answered after all: its hold FLAG is lifted
     ADDR answered after all, but its hold FLAG can't be lifted: WHY
+    a host of ADDR answered, so its hold FLAG is lifted; CAUSE
+    a host of ADDR answered, but its hold FLAG can't be lifted: WHY; CAUSE
+
+"a host of ADDR answered" — следующий хост узла ответил, пусть и с ошибкой,
+которая холд не ставит (CAUSE — одна из причин строк "no hold for" ниже):
+узел достижим, и холд, выставленный в этом звонке, снимается.
+
+Если программа ничего не вывела, вместо её строки хук пишет, что случилось:
+
+    cannot run TOOL: No such file or directory
+    cannot make a pipe: WHY
+    cannot start TOOL: WHY
+    cannot wait for it
+    no report line
+
+а код завершения, кроме 0 и 1, — одно из:
+
+    status N
+    ended by signal N
+    no status
+
+Если hold-файл binkd записать нельзя, WHY — ошибка системы или одно из:
+
+    a symbolic link on its way
+    no outbound of domain DOMAIN
+    no hold file for ADDR
+    its directory D lies in D2, which belongs to another user, uid N, who can
+        write it (mode 0755), and binkd runs as root
 
 Первая — строка отчёта программы после выставления флага; "is held until" —
 пропущенный звонок, после которого binkd не звонит узлу до указанного
@@ -299,7 +343,13 @@ quellnet_tool):
     no hold for ADDR: the session failed on our side (TEXT)
     no hold for ADDR: the session failed, and binkd named no fault of the
         remote's
+    no hold for ADDR: binkd named no failure (TEXT)
+    no hold for ADDR: binkd reported an error of kind N (TEXT)
     ADDR answered after all; its hold FLAG was there before this call and stays
+    a host of ADDR answered; its hold FLAG was there before this call and
+        stays; CAUSE
+    a host of ADDR answered; its hold FLAG was raised again in this call and
+        stays; CAUSE
     TOOLADDR is not selected by the masks (status 1)
     no hold for ADDR...: no password of theirs was checked in this session
 
