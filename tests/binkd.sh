@@ -3,8 +3,10 @@
 # server binkds and stand-ins (a port where nothing listens, listeners that hang up or never
 # accept, an intruder, an idle connection, a remote without CRAM-MD5), all on 127.0.0.1, in a
 # directory whose name holds a blank; the built tool raises the flags. Each case is a scenario_
-# function, run in order at the end.
-# Usage: binkd.sh PATH-TO-QUELLNET
+# function that stands alone: it starts the servers it needs (start_servers does it once) and has
+# its own configurations and directories. The named ones run, or all in their order here; then the
+# logs are checked and nothing may be left running.
+# Usage: binkd.sh PATH-TO-QUELLNET [SCENARIO...]
 # shellcheck disable=SC2016 # the perl and sh programs in single quotes expand nothing on purpose
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,6 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=binkd_lib.sh
 . "$here/binkd_lib.sh"
 use_tool "$1"
+shift
 hook=$(absolute "$here/../contrib/binkd/quellnet.pl")
 sysop_hooks=$(absolute "$here/binkd_sysop_hooks.pl")
 if ! command -v binkd >/dev/null; then
@@ -20,7 +23,11 @@ if ! command -v binkd >/dev/null; then
     finish
     exit
 fi
-before_cleanup() { stop_all; }
+account= # the local account a scenario added, removed at the end
+before_cleanup() {
+    stop_all
+    [ -z "$account" ] || userdel "$account" 2>/dev/null
+}
 enter_work_dir
 umask 022
 conf_dir="$work/with blank" # every path binkd reads from a configuration holds a blank
@@ -48,6 +55,7 @@ nodes() {
 client() {
     local name=$1
     shift
+    start_servers
     write_config "$name" 2:5020/1@fidonet "$(free_port)" "$(nodes -)" "$(hook_lines "$name")" "$@"
 }
 
@@ -55,6 +63,18 @@ client() {
 raise() {
     mkdir -p "$conf_dir/$1/flags"
     "${tool[@]}" "$2" 1 "$conf_dir/$1/flags" all >/dev/null
+}
+
+# over_since NAME LINES TEXT: waits up to 10 s for TEXT in NAME.log after its first LINES, and for
+# the process that logged it to end, so that whatever its hooks did is done.
+over_since() {
+    local i pid
+    for ((i = 0; i < 100; i++)); do
+        pid=$(since "$1" "$2" | grep -F -- "$3" | tail -n 1 | pid_of)
+        [ -n "$pid" ] && ! kill -0 "$pid" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # no_hold_case NAME CLIENT NODE EVIDENCE CAUSE: a call from CLIENT to NODE (without its domain)
@@ -89,8 +109,10 @@ scenario_hook_file() {
 
 # The servers: 2:5020/2 (it also presents 2:5020/5 and 2:5020/6) lists 2:5020/1 without a
 # password and 2:5020/3 and 2:5020/8 with one, and raises holds after sessions; 2:5020/12 the same
-# with quellnet_when both; a listener that hangs up on every connection.
+# with quellnet_when both; a listener that hangs up on every connection. Started once, by the
+# first scenario that needs them.
 start_servers() {
+    [ -z "${port_of[server]-}" ] || return 0
     server_nodes=("node 2:5020/1@fidonet 127.0.0.1:$down_port -"
         "node 2:5020/3@fidonet 127.0.0.1:$down_port secret"
         "node 2:5020/8@fidonet 127.0.0.1:$down_port s3cret")
@@ -137,30 +159,33 @@ scenario_refused_call_holds() {
 # holds nothing, and says so.
 scenario_flag_age() {
     local flag ahead
-    flag=$(flag_of 2:5020/2.0 "$conf_dir/failed/flags")
+    client ages
+    raise ages 2:5020/2.0
+    flag=$(flag_of 2:5020/2.0 "$conf_dir/ages/flags")
     touch -d '61 minutes ago' "$flag"
-    poll failed 2:5020/2
+    poll ages 2:5020/2
     expect "old flag: called" called
     expect "old flag: the session takes place" logged "done (to 2:5020/2@fidonet, OK"
     touch -d '59 minutes ago' "$flag"
-    poll failed 2:5020/2
+    poll ages 2:5020/2
     expect "flag of 59 minutes: not called" not_called
     expect "flag of 59 minutes: binkd holds it for the minute left" \
-        holds_until "$(hold_file_of failed 2:5020/2@fidonet)" "$(($(mtime "$flag") + 3600))"
-    ahead=$(flag_of 2:5020/4.0 "$conf_dir/failed/flags")
+        holds_until "$(hold_file_of ages 2:5020/2@fidonet)" "$(($(mtime "$flag") + 3600))"
+    ahead=$(flag_of 2:5020/4.0 "$conf_dir/ages/flags")
     touch -d '30 days' "$ahead"
-    poll failed 2:5020/4
+    poll ages 2:5020/4
     expect "flag dated ahead: called" called
     expect "flag dated ahead: the log says why it holds nothing" logged \
         "quellnet: 2:5020/4@fidonet not held: its flag $ahead is dated ahead of the clock ("
     expect "flag dated ahead: ... so it holds nothing" logged "), so it holds nothing"
-    expect "flag dated ahead: no hold file" test ! -e "$(hold_file_of failed 2:5020/4@fidonet)"
+    expect "flag dated ahead: no hold file" test ! -e "$(hold_file_of ages 2:5020/4@fidonet)"
 }
 
 # A call that connects and is broken off holds the node called, once; so does one that tries two
 # hosts, the first refusing, the second hanging up.
 scenario_broken_off_holds() {
-    poll failed 2:5020/11
+    client broken
+    poll broken 2:5020/11
     expect "broken-off call: tried" called
     # binkd reads the close, or a reset when the listener closed with binkd's frames unread
     expect "broken-off call: binkd says so" \
@@ -168,9 +193,9 @@ scenario_broken_off_holds() {
     expect "broken-off call: the node called is held, once" \
         test "$(count "QUELLNET: trafic for 2:5020/11 hold (HAT)")" = 1
     expect "broken-off call: no other hold" test "$(count "QUELLNET: trafic")" = 1
-    expect "broken-off call: flag raised" test -f "$(flag_of 2:5020/11.0 "$conf_dir/failed/flags")"
+    expect "broken-off call: flag raised" test -f "$(flag_of 2:5020/11.0 "$conf_dir/broken/flags")"
     shown[broken]=$log
-    poll failed 2:5020/13
+    poll broken 2:5020/13
     expect "two hosts: both tried" test "$(count "trying 127.0.0.1")" = 2
     expect "two hosts: one hold" test "$(count "QUELLNET: trafic for 2:5020/13 hold (HAT)")" = 1
 }
@@ -178,6 +203,7 @@ scenario_broken_off_holds() {
 # A call whose first host refuses and whose second answers had its session: the hold the first
 # host's failure raised is lifted.
 scenario_failover_lifts() {
+    start_servers
     write_config failover 2:5020/1@fidonet "$(free_port)" \
         "node 2:5020/2@fidonet 127.0.0.1:$down_port,127.0.0.1:${port_of[server]} -" \
         "$(hook_lines failover)"
@@ -191,10 +217,38 @@ answered after all: its hold $(flag_of 2:5020/2.0 "$conf_dir/failover/flags") is
     expect "second host answers: no hold file" test -z "$(hold_files failover)"
 }
 
+# A call whose first host refuses and whose second answers as another node: a host answered, so
+# the node is reachable, and the hold the refusal raised is lifted; the line says so, and names the
+# set-up fault. The next call is made.
+scenario_failover_other_node() {
+    server otherhost 2:5020/27@fidonet "node 2:5020/1@fidonet 127.0.0.1:$down_port -"
+    write_config otherfail 2:5020/1@fidonet "$(free_port)" \
+        "node 2:5020/28@fidonet 127.0.0.1:$down_port,127.0.0.1:${port_of[otherhost]} -" \
+        "$(hook_lines otherfail)"
+    local flag
+    flag=$(flag_of 2:5020/28.0 "$conf_dir/otherfail/flags")
+    poll otherfail 2:5020/28
+    shown[other_node]=$log
+    expect "other node: the first host refuses" \
+        logged "connection to 2:5020/28@fidonet failed: Connection refused"
+    expect "other node: the hold raised" logged "QUELLNET: trafic for 2:5020/28 hold"
+    expect "other node: binkd says who answered" logged "remote has no such AKA"
+    expect "other node: the hold lifted, as a host answered, and the fault named" test "$(said 1 \
+        "quellnet: a host of 2:5020/28@fidonet answered, so its hold $flag is lifted; it is not \
+the node we called, a set-up fault to mend (Remote has no needed AKA)")" = 1
+    expect "other node: no line says there is no hold" not logged "no hold for"
+    expect "other node: no flag stays" test -z "$(flags_in otherfail)"
+    expect "other node: no hold file" test -z "$(hold_files otherfail)"
+    poll otherfail 2:5020/28
+    expect "other node: the next call is made" test "$(count "trying 127.0.0.1")" = 2
+    stop "${pid_for[otherhost]}"
+}
+
 # A call whose first host hangs (its listener's queue is full, so binkd's connect waits) while the
 # sysop raises the node's hold by hand; then the first host refuses and the second answers. The
 # sysop's hold stays.
 scenario_failover_sysop_hold() {
+    start_servers
     start_listener stuck full "$(free_port)"
     write_config sysopfail 2:5020/1@fidonet "$(free_port)" \
         "node 2:5020/2@fidonet 127.0.0.1:${port_of[stuck]},127.0.0.1:${port_of[server]} -" \
@@ -300,6 +354,10 @@ EOF
 # without a password) and 2:5020/6 (not listed): only 2:5020/2 is held, and the server holds
 # 2:5020/8, whose password it checked.
 scenario_secure_session() {
+    start_servers
+    rm -f "$conf_dir/server/flags"/*
+    local lines
+    lines=$(lines_of server)
     write_config secure 2:5020/8@fidonet "$(free_port)" "$(nodes s3cret)" \
         "$(hook_lines secure SESSION)"
     poll secure 2:5020/2
@@ -309,7 +367,8 @@ scenario_secure_session() {
         test "$(flags_in secure)" = "$(basename "$(flag_of 2:5020/2.0 "$conf_dir/secure/flags")")"
     expect "secure session: the others named" logged \
         "quellnet: no hold for 2:5020/5@fidonet 2:5020/6@fidonet: no password of theirs was checked"
-    session_over "QUELLNET: trafic for 2:5020/8 hold" "$conf_dir/server.log"
+    expect "secure session: the server's session ends" \
+        over_since server "$lines" "QUELLNET: trafic for 2:5020/8 hold"
     expect "secure session: the server holds the caller" \
         test "$(flags_in server)" = "$(basename "$(flag_of 2:5020/8.0 "$conf_dir/server/flags")")"
     poll secure 2:5020/2
@@ -322,6 +381,7 @@ scenario_secure_session() {
 # An incoming session that claims 2:5020/3 with a wrong password holds nothing, neither with
 # quellnet_when session nor with both.
 scenario_claimed_addresses() {
+    start_servers
     write_config claim "2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777@fidonet" "$(free_port)" \
         "node 2:5020/2@fidonet 127.0.0.1:${port_of[server]} wrong" \
         "node 2:5020/12@fidonet 127.0.0.1:${port_of[both]} wrong"
@@ -331,15 +391,16 @@ scenario_claimed_addresses() {
     poll claim 2:5020/2
     expect "claimed addresses: the password was wrong" logged "Bad password"
     expect "claimed addresses: the server's session ends" \
-        session_over "no hold for 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777" "$conf_dir/server.log"
+        over_since server "$lines" "no hold for 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777"
     shown[claim]=$(since server "$lines")
     expect "claimed addresses: the server names them" grep -qF "quellnet: no hold for \
 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777@fidonet: no password of theirs was checked in this \
 session" <<<"${shown[claim]}"
     expect "claimed addresses: no hold" test -z "$(flags_in server)"
+    lines=$(lines_of both)
     poll claim 2:5020/12
     expect "claimed addresses: the second server's session ends" \
-        session_over "no hold for 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777" "$conf_dir/both.log"
+        over_since both "$lines" "no hold for 2:5020/1@fidonet 2:5020/3@fidonet 2:5020/777"
     expect "claimed addresses: no hold with both either" test -z "$(flags_in both)"
 }
 
@@ -373,6 +434,7 @@ EOF
     expect "descriptors: the stand-in sees one it was given" \
         grep -qE '^own 0 1 2( [0-9]+)* 7( |;)' "$lister.out"
     rm -f "$lister.out"
+    start_servers
     write_config fds 2:5020/8@fidonet "$(free_port)" "$(nodes s3cret)" \
         "$(hook_lines fds session)" "perl-var quellnet_tool $(q "$lister")"
     poll fds 2:5020/2
@@ -388,6 +450,7 @@ EOF
 # A sysop's own hooks file requires ours at its top: its lines and ours show, for the raise, the
 # skipped call and (its after_session is ours) the broken-off call.
 scenario_sysop_file() {
+    start_servers
     write_config sysop 2:5020/1@fidonet "$(free_port)" "$(nodes -)" "$(hook_lines sysop)" \
         "perl-hooks $(q "$sysop_hooks")" "perl-var sysop_quellnet $(q "$hook")"
     poll sysop 2:5020/3
@@ -466,6 +529,7 @@ scenario_hold_file_unwritable() {
         fail "full outbound: a 64 KiB tmpfs can't be mounted"
         return
     fi
+    chmod 0755 "$conf_dir/fullout/out" # a tmpfs comes as 1777, where root writes no hold file
     head -c 1M /dev/zero >"$conf_dir/fullout/out/filler" 2>/dev/null
     expect "full outbound: it is full" \
         not sh -c 'printf 1 >"$1"' - "$conf_dir/fullout/out/probe" 2>/dev/null
@@ -562,6 +626,13 @@ $conf_dir/open/flags is writable by others (mode 0777), which is unsafe; no node
     mkdir "$conf_dir/group/flags"
     chmod 0770 "$conf_dir/group/flags"
     poll group 2:5020/3
+    if is_root; then # its group's other users could hold or free any node of root's binkd
+        expect "0770, binkd run as root: said unsafe at start" test "$(said 1 "quellnet: the \
+flag directory $conf_dir/group/flags is writable by its group (mode 0770), which is unsafe; no node \
+is held from it")" = 1
+        expect "0770, binkd run as root: the failed call raises nothing" not logged "QUELLNET:"
+        return
+    fi
     expect "0770: warned of at start" test "$(said 1 "quellnet: warning: the flag directory \
 $conf_dir/group/flags is writable by its group (mode 0770)")" = 1
     expect "0770: the failed call raises the hold" logged "QUELLNET: trafic for 2:5020/3 hold"
@@ -569,11 +640,130 @@ $conf_dir/group/flags is writable by its group (mode 0770)")" = 1
     expect "0770: the next call is skipped" logged "call aborted by Perl on_call()"
 }
 
+# binkd -C reloads an edited configuration by itself, in each of its processes (the server and
+# the client manager), each loading the hook file anew and calling no on_start: the start checks
+# are said at start once, and after the reload once in each process that reloaded, with the new
+# settings.
+scenario_reload() {
+    write_config reload 2:5020/1@fidonet "$(free_port)" "$(hook_lines reload sometimes)" \
+        "rescan-delay 1"
+    mkdir -m 0777 "$conf_dir/reload open"
+    start_daemon reload -C
+    local daemon=$daemon_pid i pid reloaded
+    expect "reload: binkd is up" wait_for "servmgr listen" "$conf_dir/reload.log"
+    expect "reload: the client manager is up" wait_for "clientmgr started" "$conf_dir/reload.log"
+    log=$(cat "$conf_dir/reload.log")
+    expect "reload: the start checks said once at start" test "$(count "quellnet: perl-var \
+quellnet_when sometimes is not failed, session or both; failed is used")" = 1
+    sleep 1 # binkd sees an edit by the file's time, in seconds
+    sed -i -e 's/^perl-var quellnet_when .*/perl-var quellnet_when never/' \
+        -e "s|^perl-var quellnet_flags .*|perl-var quellnet_flags $(q "$conf_dir/reload open")|" \
+        "$conf_dir/reload.cfg"
+    for ((i = 0; i < 100; i++)); do
+        [ "$(lines_with reload "Reloading configuration")" -ge 2 ] &&
+            [ "$(lines_with reload "previous config is no longer in use")" -ge 2 ] && break
+        sleep 0.1
+    done
+    stop "$daemon"
+    log=$(cat "$conf_dir/reload.log")
+    shown[reload]=$log
+    reloaded=$(pids "Reloading configuration")
+    expect "reload: both processes reloaded (${reloaded//$'\n'/ })" test "$(wc -w <<<"$reloaded")" = 2
+    for pid in $reloaded; do
+        log=$(grep -F "[$pid]" "$conf_dir/reload.log" | sed -n '/Reloading configuration/,$p')
+        expect "reload, process $pid: the new quellnet_when said once" test "$(said 1 "quellnet: \
+perl-var quellnet_when never is not failed, session or both; failed is used")" = 1
+        expect "reload, process $pid: the unsafe flag directory said once" test "$(said 1 \
+            "quellnet: the flag directory $conf_dir/reload open is writable by others (mode 0777), \
+which is unsafe; no node is held from it")" = 1
+        expect "reload, process $pid: nothing else of the hook's" test "$(count "quellnet:")" = 2
+    done
+}
+
+# binkd run as root, in a spool that another account owns as ftn owns /var/spool/ftn: the account
+# has replaced the flag directory and the outbound by links to a directory only root may read,
+# holding a file of the flag's name. The start says so; no flag is raised or honoured there and no
+# hold file written there. With the flags in a safe place and a held node, the hold file is not
+# written through the outbound the account redirected.
+scenario_root_binkd() {
+    if ! is_root || ! command -v useradd >/dev/null; then
+        skip "binkd run as root: needs root and useradd to add an account that owns the spool"
+        return
+    fi
+    account=qlnt$$
+    if ! useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+        --user-group "$account"; then
+        fail "binkd run as root: useradd $account"
+        account=
+        return
+    fi
+    local uid secret="$work/root only" spool="$conf_dir/rootbinkd" victim flag as_account
+    uid=$(id -u "$account")
+    as_account=(setpriv --reuid "$account" --regid "$account" --clear-groups)
+    chmod 0711 "$work" # the account reaches its spool, not the rest
+    mkdir -m 0700 "$secret"
+    flag=$(flag_of 2:5020/3.0 "$spool/flags")
+    victim="$secret/$(basename "$flag")"
+    printf 'root only\n' >"$victim"
+    client rootbinkd
+    rm -rf "$spool/flags" "$spool/out"
+    chown "$account:" "$spool"
+    "${as_account[@]}" ln -s "$secret" "$spool/flags"
+    "${as_account[@]}" ln -s "$secret" "$spool/out"
+    expect "root binkd: the account made the links" test -L "$spool/flags" -a -L "$spool/out"
+    poll rootbinkd 2:5020/3
+    shown[root]=$log
+    expect "root binkd: the flag directory said unsafe at start" test "$(said 1 "quellnet: the \
+flag directory $spool/flags lies in $spool, which belongs to another user, uid $uid, who can write \
+it (mode 0755), which is unsafe; no node is held from it")" = 1
+    expect "root binkd: the outbound said unsafe at start" test "$(said 1 "quellnet: binkd runs as \
+root, and the outbound of fidonet $spool/out lies in $spool, which belongs to another user, uid \
+$uid, who can write it (mode 0755); no hold file is written in it")" = 1
+    expect "root binkd: the refused call raises nothing" not logged "QUELLNET:"
+    expect "root binkd: the root file of the flag's name intact" \
+        test "$(cat "$victim")" = "root only"
+    touch "$victim" # a live flag, had the tool raised it
+    poll rootbinkd 2:5020/3
+    expect "root binkd: the file of the flag's name holds nothing" called
+    expect "root binkd: not held" not logged "is held until"
+    # binkd's own poll of the node (a .dlo file) is binkd's, not the hook's
+    expect "root binkd: no hold file written where the links lead" \
+        test -z "$(find "$secret" -name '*.hld')"
+    expect "root binkd: the root file still intact" test "$(cat "$victim")" = "root only"
+    # The flags where only root writes, the outbound the account's: the held node's hold file is
+    # not written through it, and each call is skipped by the hook.
+    client rootsafe
+    mkdir -p "$conf_dir/rootsafe spool"
+    chown "$account:" "$conf_dir/rootsafe spool"
+    "${as_account[@]}" ln -s "$secret" "$conf_dir/rootsafe spool/out"
+    rm -rf "$conf_dir/rootsafe/out"
+    ln -s "$conf_dir/rootsafe spool/out" "$conf_dir/rootsafe/out"
+    raise rootsafe 2:5020/3.0
+    poll rootsafe 2:5020/3
+    flag=$(flag_of 2:5020/3.0 "$conf_dir/rootsafe/flags")
+    expect "root binkd, safe flags: the outbound said unsafe at start" test "$(said 1 "quellnet: \
+binkd runs as root, and the outbound of fidonet $conf_dir/rootsafe/out lies in $conf_dir/rootsafe \
+spool, which belongs to another user, uid $uid, who can write it (mode 0755); no hold file is \
+written in it")" = 1
+    expect "root binkd, safe flags: the call skipped" logged "call aborted by Perl on_call()"
+    expect "root binkd, safe flags: the hold file not written, and why" test "$(said 1 "quellnet: \
+2:5020/3@fidonet is held until $(shown $(($(mtime "$flag") + 3600))) by $flag; binkd's hold file \
+$conf_dir/rootsafe/out/139c0003.hld can't be written (its directory $conf_dir/rootsafe/out lies in \
+$conf_dir/rootsafe spool, which belongs to another user, uid $uid, who can write it (mode 0755), and \
+binkd runs as root), so each call is skipped here")" = 1
+    expect "root binkd, safe flags: no hold file written where the link leads" \
+        test -z "$(find "$secret" -name '*.hld')"
+    expect "root binkd, safe flags: the root file still intact" test "$(cat "$victim")" = "root only"
+    chmod 0700 "$work"
+    userdel "$account" && account=
+}
+
 # Daemons: a client manager rescanning every second skips its held node once, with one level-1
 # line, and binkd's hold file keeps it silent after that, while an excluded node is called at each
 # rescan; another, whose flag directory can't be made and whose quellnet_when is unknown, says each
 # of those once.
 scenario_daemons() {
+    start_servers
     write_config daemon 2:5020/1@fidonet "$(free_port)" "$(nodes -)" "$(hook_lines daemon)" \
         "perl-var quellnet_masks \"all !2:5020/4\"" "rescan-delay 1" "loglevel 6" "conlog 4"
     write_config lost 2:5020/1@fidonet "$(free_port)" "$(nodes -)" "$(hook_lines lost sometimes)" \
@@ -744,7 +934,7 @@ EOF
 # The hook's naming rule is the tool's: generated addresses, in a plain flag directory and in one
 # that names the extension.
 scenario_names() {
-    mkdir names
+    mkdir -p names
     perl -e 'srand 7; for (1 .. 300) { my $a = int(rand 7) + 1 . ":" . int(rand 30000) . "/"
         . int(rand 9999) . "." . (qw(0 00 05 1 10 123 0 7))[rand 8]; print "$a\n" }' >addresses
     # the hook's names of them all at once, every second one with the extension named
@@ -766,7 +956,7 @@ scenario_names() {
 }
 
 # No binkd run logged a Perl error or a perl warning.
-scenario_logs_clean() {
+check_logs_clean() {
     local cfg names=()
     for cfg in "$conf_dir"/*.cfg; do names+=("$(basename "$cfg" .cfg)"); done
     no_perl_trouble "${names[@]}"
@@ -776,46 +966,33 @@ scenario_logs_clean() {
 show_logs() {
     [ -n "${QUELLNET_BINKD_SHOW-}" ] || return 0
     local name
-    for name in sysop claim secure broken sysop_hold intruder full setup sleeping daemon lost; do
+    for name in sysop claim secure broken sysop_hold other_node intruder full setup sleeping daemon \
+        lost reload root; do
         printf '==== %s\n%s\n' "$name" "${shown[$name]-}"
     done
 }
 
 # Nothing is left running: the servers and listeners are stopped by their process ids, the
 # clients ended.
-scenario_nothing_left() {
+check_nothing_left() {
     stop_all
     expect "no binkd left running" test -z "$(pgrep -f -- "$work/" || true)"
 }
 
-scenario_hook_file
-start_servers
-scenario_refused_call_holds
-scenario_flag_age
-scenario_broken_off_holds
-scenario_failover_lifts
-scenario_failover_sysop_hold
-scenario_intruder_busy
-scenario_crowded_busy
-scenario_full_inbound
-scenario_refused_set_up
-scenario_secure_session
-scenario_claimed_addresses
-scenario_tool_descriptors
-scenario_sysop_file
-scenario_hold_files_elsewhere
-scenario_hold_file_unwritable
-scenario_later_hold_file_kept
-scenario_not_a_flag
-scenario_flag_directory_modes
-scenario_daemons
-scenario_stopped_tools
-scenario_masks
-scenario_points
-scenario_missing
-scenario_flags_forms
-scenario_names
-scenario_logs_clean
+# The scenarios named, or all of them in the order they are written in here.
+scenarios=("$@")
+if [ ${#scenarios[@]} = 0 ]; then
+    mapfile -t scenarios < <(sed -n 's/^scenario_\([a-z_]*\)() {$/\1/p' "$here/binkd.sh")
+fi
+for name in "${scenarios[@]}"; do
+    name=${name#scenario_}
+    if declare -F "scenario_$name" >/dev/null; then
+        "scenario_$name"
+    else
+        fail "no scenario $name"
+    fi
+done
+check_logs_clean
 show_logs
-scenario_nothing_left
+check_nothing_left
 finish

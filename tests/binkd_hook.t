@@ -164,16 +164,25 @@ is_deeply([sort grep { !/\A\./ } readdir $dir], ['139c0002.hld', '139c0002.pnt']
     'no temporary file left');
 closedir $dir;
 
-# The flag directory: only one that others than binkd's user and group can't write holds.
-my @modes = ([oct 750, 'ok'], [oct 700, 'ok'], [oct 770, 'group'], [oct 777, 'unsafe'],
-    [oct 1777, 'unsafe'], [oct 755, 'ok']);
+# The flag directory: only one that others than binkd's user and group can't write holds; for a
+# binkd run as root, one its group can write doesn't either. Each case: the mode, the view's uid
+# (user: a binkd user other than root, whom the test's directories don't belong to unless the
+# test runs as that user), the state.
+my $user = $> == 0 ? 64_123 : $>;
+my @modes = ([oct 750, $user, 'ok'], [oct 700, $user, 'ok'], [oct 770, $user, 'group'],
+    [oct 777, $user, 'unsafe'], [oct 1777, $user, 'unsafe'], [oct 755, $user, 'ok'],
+    [oct 750, 0, 'ok'], [oct 770, 0, 'unsafe'], [oct 720, 0, 'unsafe'], [oct 777, 0, 'unsafe']);
 for (@modes) {
-    my ($mode, $state) = @{$_};
-    chmod $mode, $spool or die;
-    is((quellnet_directory_state($spool))[0], $state, sprintf('flag directory mode %04o', $mode));
+    my ($mode, $uid, $state) = @{$_};
+    SKIP: {
+        skip 'a root view of our own directory needs root', 1 if $uid == 0 && $> != 0;
+        chmod $mode, $spool or die;
+        is((quellnet_directory_state($spool, $uid))[0], $state,
+            sprintf('flag directory mode %04o, seen by uid %d', $mode, $uid));
+    }
 }
-is((quellnet_directory_state("$spool/none"))[0], 'missing', 'a missing flag directory');
 chmod oct 755, $spool or die;
+is((quellnet_directory_state("$spool/none", $user))[0], 'missing', 'a missing flag directory');
 
 # The directories above count too: one that another user could write lets that user replace the
 # flag directory. A sticky one, as /tmp, doesn't. Each case: the mode of the directory above,
@@ -182,10 +191,12 @@ mkdir "$spool/up" or die;
 mkdir "$spool/up/flags" or die;
 my $flags = "$spool/up/flags";
 my @above = (
-    [oct 755, undef, $>, 'ok', undef],
-    [oct 775, undef, $>, 'group', "the flag directory $flags lies in $spool/up, which is writable by its group (mode 0775)"],
-    [oct 777, undef, $>, 'unsafe', "the flag directory $flags lies in $spool/up, which is writable by others (mode 0777)"],
-    [oct 1777, undef, $>, 'ok', undef],
+    [oct 755, undef, $user, 'ok', undef],
+    [oct 775, undef, $user, 'group', "the flag directory $flags lies in $spool/up, which is writable by its group (mode 0775)"],
+    [oct 777, undef, $user, 'unsafe', "the flag directory $flags lies in $spool/up, which is writable by others (mode 0777)"],
+    [oct 1777, undef, $user, 'ok', undef],
+    [oct 775, 0, 0, 'unsafe', "the flag directory $flags lies in $spool/up, which is writable by its group (mode 0775)"],
+    [oct 1775, 0, 0, 'ok', undef],
     [oct 755, 64_123, 0, 'unsafe', "the flag directory $flags lies in $spool/up, which belongs to another user, uid 64123, who can write it (mode 0755)"],
     [oct 755, 64_123, 64_123, 'ok', undef],
     [oct 1777, 64_123, 0, 'unsafe', "the flag directory $flags lies in $spool/up, which belongs to another user, uid 64123, who can write it (mode 1777)"],
@@ -193,7 +204,8 @@ my @above = (
 for (@above) {
     my ($mode, $owner, $uid, $state, $text) = @{$_};
     SKIP: {
-        skip 'only root gives a directory to another user', 2 if defined $owner && $> != 0;
+        skip 'only root gives a directory to another user or judges as root', 2
+            if (defined $owner || $uid == 0) && $> != 0;
         chown defined $owner ? $owner : $>, -1, "$spool/up" or die;
         chmod $mode, "$spool/up" or die;
         my @got = quellnet_directory_state($flags, $uid);
@@ -213,6 +225,43 @@ mkdir "$spool/open/flags" or die;
 symlink "$spool/open/flags", "$spool/up/linked" or die;
 is((quellnet_directory_state("$spool/up/linked"))[2], "$spool/open",
     'a flag directory through a link is judged where it really is');
+# Each link on the way counts, not only where the last one leads: one in a directory that others
+# can write may be pointed elsewhere, also when it leads to a safe directory now.
+mkdir "$spool/safe" or die;
+mkdir "$spool/safe/flags" or die;
+symlink "$spool/safe/flags", "$spool/open/hop" or die;
+symlink "$spool/open/hop", "$spool/up/twice" or die;
+symlink '../open/hop', "$spool/up/relative" or die;
+# A relative link's way is named as the kernel takes it, from the link's own directory.
+for (['twice', "$spool/open"], ['relative', "$spool/up/../open"]) {
+    my ($link, $at) = @{$_};
+    my @got = quellnet_directory_state("$spool/up/$link", $user);
+    is_deeply([@got[0, 2]], ['unsafe', $at], "a link to a link ($link): judged at each");
+}
+is((quellnet_directory_state("$spool/safe/flags", $user))[0], 'ok', 'where they lead is safe');
+symlink 'loop', "$spool/up/loop" or die;
+is((quellnet_directory_state("$spool/up/loop", $user))[0], 'missing', 'a loop of links ends');
+
+# A missing directory is judged by those above it, where it would be made: one that others could
+# replace is unsafe before it exists. Each case: the path under the spool, the state, the
+# directory at fault.
+mkdir "$spool/sticky" or die;
+chmod oct 1777, "$spool/sticky" or die;
+my @missing = (
+    ['up/none', 'missing', undef],
+    ['up/none/deeper', 'missing', undef],
+    ['open/none', 'unsafe', "$spool/open"],
+    ['open/none/deeper', 'unsafe', "$spool/open"],
+    ['sticky/none', 'missing', undef],
+    ['up/linked/none', 'unsafe', "$spool/open"],
+);
+for (@missing) {
+    my ($path, $state, $at) = @{$_};
+    my @got = quellnet_directory_state("$spool/$path", $user);
+    is($got[0], $state, "missing $path: $state");
+    is($got[2], $at, "missing $path: the directory at fault") if defined $at;
+    ok(!-e "$spool/$path", "missing $path: still missing");
+}
 
 done_testing();
 1;

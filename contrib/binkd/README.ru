@@ -273,8 +273,9 @@ README.
 строка). Строки остаются по-английски, потому что их читают скрипты; после
 каждой по-русски сказано, что случилось и что делать.
 
-На уровне 1, который виден при любом loglevel, при старте binkd хук пишет о
-настройках и о каталоге флагов:
+На уровне 1, который виден при любом loglevel, при старте binkd и после того,
+как binkd перечитал конфигурацию, хук пишет о настройках, о каталоге флагов и,
+если binkd запущен от root, об аутбаундах:
 
     perl-var quellnet_when X is not failed, session or both; failed is used
 
@@ -301,6 +302,20 @@ failed. Исправьте строку perl-var и перезапустите b
 и тот может в него писать; флаги из этого каталога не действуют. Отдайте
 каталог пользователю binkd: `sudo chown ftn:ftn D`.
 
+    the flag directory D lies in D2, which belongs to another user, uid N, who
+        can write it (mode 0755), which is unsafe; no node is held from it
+
+Сам каталог D в порядке, но он лежит в каталоге D2, куда может писать чужой
+пользователь с uid N: тот может подменить D, поэтому флаги из D не действуют.
+Отдайте D2 пользователю binkd или root либо перенесите каталог флагов.
+
+    the flag directory D is writable by its group (mode 0770), which is
+        unsafe; no node is held from it
+
+Так пишет только binkd, запущенный от root: в каталог D может писать его
+группа, а в ней могут быть и другие пользователи, поэтому флаги из D не
+действуют. Уберите право записи группы: `sudo chmod 0750 D`.
+
     warning: the flag directory D is writable by its group (mode 0770)
 
 В каталог D может писать его группа. Каталог используется, но любой из этой
@@ -313,6 +328,14 @@ failed. Исправьте строку perl-var и перезапустите b
 холдов не будет. Создайте его сами:
 `sudo install -d -m 0750 -o ftn -g ftn D`; если он не в /var/spool/ftn/,
 службе binkd ещё нужен drop-in (см. выше).
+
+    binkd runs as root, and the outbound of DOMAIN D belongs to another user,
+        uid N, who can write it (mode 0755); no hold file is written in it
+
+binkd запущен от root, а аутбаунд D домена DOMAIN (или каталог над ним)
+принадлежит другому пользователю, который может его подменить. hld-файлов
+хук туда не пишет, а звонки на узел на холде пропускает сам. Запускайте binkd
+от имени владельца аутбаунда (в Debian это ftn) или отдайте аутбаунд root.
 
 О звонках (ADDR — адрес в форме binkd, например 2:5020/2@fidonet; TOOLADDR —
 в форме программы, например 2:5020/2.0; TOOL — значение quellnet_tool):
@@ -331,6 +354,19 @@ failed. Исправьте строку perl-var и перезапустите b
 "read-only file system" под systemd значит, что каталог флагов лежит не в
 /var/spool/ftn/ и для него нет drop-in (см. выше); "permission denied" — что
 у ftn нет права писать в каталог. Звонки идут как обычно.
+
+    TOOLADDR not held: cannot run TOOL: No such file or directory (status 127);
+        the call goes on
+
+Программу TOOL не удалось запустить: её нет по этому пути или в PATH. Флага
+нет, звонки идут. Проверьте quellnet_tool и установлена ли программа.
+
+    TOOLADDR not held: REPORT... (output cut at 4096 bytes) (ended by signal
+        13); the call goes on
+
+Программа вывела больше 4096 байт и завершилась по сигналу (здесь 13,
+SIGPIPE: хук перестал читать). Вывод в логе обрезан до 400 символов (дальше
+"..."). Так ведёт себя не quellnet: проверьте, что запускает quellnet_tool.
 
     TOOL took more than 10 s for TOOLADDR and was stopped; the call goes on
 
@@ -368,6 +404,37 @@ failed. Исправьте строку perl-var и перезапустите b
 Следующий хост ответил, но удалить флаг FLAG не удалось (WHY — причина), и
 узел останется на холде до конца часа. Снимите холд сами:
 `sudo quellnet-holds --lift ADDR`.
+
+    a host of ADDR answered, so its hold FLAG is lifted; CAUSE
+    a host of ADDR answered, but its hold FLAG can't be lifted: WHY; CAUSE
+
+Следующий хост узла ответил, пусть и с ошибкой, из-за которой холд не
+ставится (CAUSE — одна из причин из строк "no hold for" ниже). Раз узел
+отвечает, холд, поставленный в этом звонке, снимается; если флаг удалить не
+удалось, снимите холд сами. Ошибку из CAUSE исправьте.
+
+Если программа ничего не вывела, вместо её строки хук пишет, что случилось:
+
+    cannot run TOOL: No such file or directory
+    cannot make a pipe: WHY
+    cannot start TOOL: WHY
+    cannot wait for it
+    no report line
+
+а если она завершилась не с кодом 0 или 1, код записан одним из способов:
+
+    status N
+    ended by signal N
+    no status
+
+Если hld-файл binkd записать нельзя, WHY — ошибка системы (например,
+"No space left on device") или одна из причин:
+
+    a symbolic link on its way
+    no outbound of domain DOMAIN
+    no hold file for ADDR
+    its directory D lies in D2, which belongs to another user, uid N, who can
+        write it (mode 0755), and binkd runs as root
 
 На уровне 2 хук пишет о сбоях, которые не ставят холд (по разу за звонок), и
 о прочем:
@@ -409,11 +476,26 @@ failed. Исправьте строку perl-var и перезапустите b
 стороны (так бывает, например, когда переполнен наш инбаунд). Холд не
 ставится; причину ищите в соседних строках лога binkd.
 
+    no hold for ADDR: binkd named no failure (TEXT)
+    no hold for ADDR: binkd reported an error of kind N (TEXT)
+
+binkd сообщил о сбое без вида или с видом, которого хук не знает (N). Холд
+не ставится; что случилось, смотрите в соседних строках лога binkd.
+
     ADDR answered after all; its hold FLAG was there before this call and stays
 
 Следующий хост ответил, но холд FLAG стоял ещё до этого звонка (его поставил
 сисоп, скрипт или другой процесс binkd), поэтому хук его не снимает. Если
 холд больше не нужен, снимите его: `sudo quellnet-holds --lift ADDR`.
+
+    a host of ADDR answered; its hold FLAG was there before this call and
+        stays; CAUSE
+    a host of ADDR answered; its hold FLAG was raised again in this call and
+        stays; CAUSE
+
+Следующий хост ответил с ошибкой CAUSE, но холд FLAG не снимается: он стоял
+ещё до звонка или его поставили заново, уже после нашего флага (другой
+процесс binkd, скрипт, сисоп). Ошибку из CAUSE исправьте.
 
     TOOLADDR is not selected by the masks (status 1)
 

@@ -32,8 +32,9 @@ The flag directory: an absolute path, optionally with a trailing C</>, or such a
 C</.EXT> to name the flags' extension (default C<.hat>). No component of the path may be empty,
 C<.>, or begin with C<..>. Default F</var/spool/ftn/quellnet>, made
 (mode 0750) when missing. Any other form is logged when binkd starts, and nothing is held. A
-directory that others than binkd's user can write is logged as unsafe and holds nothing; a
-group-writable one is logged as a warning.
+directory that others than binkd's user can write, or replace through a directory above it or a
+link on its way (a sticky directory such as F</tmp> doesn't count), is logged as unsafe and holds
+nothing; a group-writable one is logged as a warning, and unsafe under a binkd run as root.
 
 =item quellnet_masks
 
@@ -51,6 +52,14 @@ The tool to run, never through a shell. Default C<quellnet>, found on C<PATH>.
 
 =back
 
+=head1 START CHECKS
+
+The settings, the flag directory and, under a binkd run as root, each outbound are checked when
+binkd loads this file: at start, and again in each of binkd's processes that reloads an edited
+configuration (C<binkd -C>). Under a binkd run as root, the hook writes no hold file into an
+outbound that a user other than root could write or replace, and skips each call to a held node
+itself.
+
 =head1 WHICH FAILURES HOLD
 
 A call that could not connect (refused, unreachable, timed out), and a session that the remote
@@ -62,14 +71,15 @@ session that failed on our side (a full inbound) hold nothing; each is logged at
 =head1 LIFTING A HOLD
 
 Remove the flag and binkd's hold file, or run C<quellnet-holds --lift ADDRESS>. When a later host
-of a node answers in the same call, the hold that an earlier host's failure raised is lifted by
-the hook, unless a live hold was there before.
+of a node answers in the same call, even with a fault that holds nothing (busy, another node, a
+refused session), the hold that an earlier host's failure raised is lifted by the hook, unless a
+live hold was there before.
 
 =head1 A SYSOP'S OWN HOOKS FILE
 
 binkd loads one hooks file. Require this one at the top of yours and call C<quellnet_on_start>,
 C<quellnet_on_call>, C<quellnet_on_error> and C<quellnet_after_session> from your hooks; a hook
-your file does not define is ours.
+your file does not define is ours. The start checks run once, when the require loads this file.
 
 =head1 SEE ALSO
 
@@ -116,33 +126,10 @@ my %told;
 
 # ---- binkd's hooks ----
 
-# binkd starts: settings it can't use and an unsafe flag directory are said once here.
+# binkd starts: settings it can't use, an unsafe flag directory and, for a binkd run as root, an
+# outbound that another user could redirect are said once here.
 sub quellnet_on_start {
-    my $when = quellnet_setting('quellnet_when');
-    if (lc($when) !~ /\A(?:failed|session|both)\z/) {
-        main::Log(1, "quellnet: perl-var quellnet_when $when is not failed, session or both;"
-            . ' failed is used');
-    }
-    my $flags = quellnet_flag_directory(quellnet_setting('quellnet_flags'));
-    my $directory = $flags->{directory};
-    if (!defined $directory) {
-        main::Log(1, "quellnet: perl-var quellnet_flags $flags->{text} is not an absolute"
-            . ' directory, optionally followed by /.EXT; no node is held');
-        return 1;
-    }
-    my $trouble = quellnet_make_directory($directory);
-    if ($trouble ne '') {
-        main::Log(1, "quellnet: cannot make the flag directory $directory: $trouble;"
-            . ' no node is held until it exists');
-    }
-    my @state = quellnet_directory_state($directory);
-    if ($state[0] eq 'unsafe') {
-        main::Log(1, 'quellnet: ' . quellnet_state_text('the flag directory', $directory, @state)
-            . ', which is unsafe; no node is held from it');
-    } elsif ($state[0] eq 'group') {
-        main::Log(1, 'quellnet: warning: '
-            . quellnet_state_text('the flag directory', $directory, @state));
-    }
+    quellnet_start_checks();
     return 1;
 }
 
@@ -164,27 +151,30 @@ sub quellnet_on_call {
     }
     my $until = quellnet_live_until($time, $now);
     return 1 unless defined $until;
-    my $held = "quellnet: $addr is held until " . strftime('%d/%m %H:%M:%S', localtime $until)
-        . " by $flag";
+    my $shown = strftime('%d/%m %H:%M:%S', localtime $until);
     my ($file, $why) = quellnet_keep_hold($addr, $until);
     if (defined $why) {
-        main::Log(1, "$held; binkd's hold file $file can't be written ($why), so each call is"
-            . ' skipped here');
+        main::Log(1, "quellnet: $addr is held until $shown by $flag; binkd's hold file $file"
+            . " can't be written ($why), so each call is skipped here");
     } else {
-        main::Log(1, "$held; binkd holds it by $file");
+        main::Log(1, "quellnet: $addr is held until $shown by $flag; binkd holds it by $file");
     }
     return 0;
 }
 
 # An error in a session or call. A call that could not connect has no after_session, so its hold
-# is raised here; so is any other failure of the remote's in a call of ours.
+# is raised here; so is any other failure of the remote's in a call of ours. A remote that
+# answered, if only with a set-up fault or busy, is reachable: the hold an earlier host's failure
+# claimed in this call is lifted, as after a good answer.
 sub quellnet_on_error {
     my $node = defined $addr ? $addr : $called;
     my $ours = defined $called || defined $where && defined $BAD_CALL && $where == $BAD_CALL;
     return 1 unless defined $node && $ours;
-    my ($holds, $cause) = quellnet_failure_holds($where, $error);
+    my ($holds, $cause, $answered) = quellnet_failure_holds($where, $error);
     if ($holds) {
         quellnet_hold_failed_call($node);
+    } elsif ($answered && $failure_held) {
+        quellnet_lift_claim($node, $cause);
     } else {
         quellnet_tell($node, $cause);
     }
@@ -232,6 +222,78 @@ sub quellnet_after_session {
 *main::on_error = \&quellnet_on_error unless defined &main::on_error;
 *main::after_session = \&quellnet_after_session unless defined &main::after_session;
 
+# ---- the start checks ----
+
+# What binkd's start says, once in each loading of this file: binkd runs it when it loads the
+# file (at start, and in each of its processes that reloads an edited configuration, which calls
+# no on_start), and on_start, or a sysop's on_start, when it is called.
+my $checked = 0;
+sub quellnet_start_checks {
+    return if $checked++;
+    quellnet_check_when();
+    quellnet_check_flag_directory();
+    quellnet_check_outbounds() if $> == 0;
+    return;
+}
+
+sub quellnet_check_when {
+    my $when = quellnet_setting('quellnet_when');
+    if (lc($when) !~ /\A(?:failed|session|both)\z/) {
+        main::Log(1, "quellnet: perl-var quellnet_when $when is not failed, session or both;"
+            . ' failed is used');
+    }
+    return;
+}
+
+# The flag directory's form and safety; a missing one is made where that is safe.
+sub quellnet_check_flag_directory {
+    my $flags = quellnet_flag_directory(quellnet_setting('quellnet_flags'));
+    my $directory = $flags->{directory};
+    if (!defined $directory) {
+        main::Log(1, "quellnet: perl-var quellnet_flags $flags->{text} is not an absolute"
+            . ' directory, optionally followed by /.EXT; no node is held');
+        return;
+    }
+    my @state = @{$flags->{state}};
+    if ($state[0] eq 'missing') {
+        my $trouble = quellnet_make_directory($directory);
+        if ($trouble ne '') {
+            main::Log(1, "quellnet: cannot make the flag directory $directory: $trouble;"
+                . ' no node is held until it exists');
+        }
+        @state = quellnet_directory_state($directory);
+    }
+    if ($state[0] eq 'unsafe') {
+        main::Log(1, 'quellnet: ' . quellnet_state_text('the flag directory', $directory, @state)
+            . ', which is unsafe; no node is held from it');
+    } elsif ($state[0] eq 'group') {
+        main::Log(1, 'quellnet: warning: '
+            . quellnet_state_text('the flag directory', $directory, @state));
+    }
+    return;
+}
+
+# binkd runs as root: each outbound that another user could redirect is said, once for all the
+# domains that share it.
+sub quellnet_check_outbounds {
+    my %seen;
+    for my $name (sort keys %domain) {
+        my $outbound = quellnet_outbound($name);
+        next unless defined $outbound && !$seen{$outbound}++;
+        my @state = quellnet_directory_state($outbound, 0);
+        next unless $state[0] eq 'unsafe';
+        main::Log(1, 'quellnet: binkd runs as root, and '
+            . quellnet_state_text("the outbound of $name", $outbound, @state)
+            . '; no hold file is written in it');
+    }
+    return;
+}
+
+# Whether binkd loads this file: binkd's Log is there, and its settings are.
+sub quellnet_in_binkd {
+    return defined &main::Log && %config ? 1 : 0;
+}
+
 # ---- policy ----
 
 # binkd's $BAD_* code, or the number binkd 1.1a gives it when the hooks run outside binkd.
@@ -245,9 +307,9 @@ sub quellnet_bad {
 }
 
 # Whether a failure that binkd reported is the remote's, or that of the way to it: (1) when it
-# holds, else (0, why not). Only these prove nothing about us and can't be caused by a third
-# party: a busy answer can (anyone may present our address there first), and a refused address
-# or password is a set-up fault that an hour's hold would only hide.
+# holds, else (0, why not, whether the remote answered). Only these prove nothing about us and
+# can't be caused by a third party: a busy answer can (anyone may present our address there
+# first), and a refused address or password is a set-up fault that an hour's hold would only hide.
 sub quellnet_failure_holds {
     my ($code, $text) = @_;
     $text = '' unless defined $text;
@@ -257,13 +319,14 @@ sub quellnet_failure_holds {
         return (1) if $text =~ /closed by foreign host|reset by peer|broken pipe|timed out/i;
         return (0, "the session failed on our side ($text)");
     }
-    return (0, "it answered busy, which anyone can cause ($text)")
+    return (0, "it answered busy, which anyone can cause ($text)", 1)
         if $code == quellnet_bad('MBSY');
-    return (0, "it is not the node we called, a set-up fault to mend ($text)")
+    return (0, "it is not the node we called, a set-up fault to mend ($text)", 1)
         if $code == quellnet_bad('AKA');
-    return (0, "it can't authenticate as our node line asks, a set-up fault to mend ($text)")
+    return (0, "it can't authenticate as our node line asks, a set-up fault to mend ($text)", 1)
         if $code == quellnet_bad('AUTH');
-    return (0, "it refused the session, a set-up fault to mend ($text)") if $code == quellnet_bad('MERR');
+    return (0, "it refused the session, a set-up fault to mend ($text)", 1)
+        if $code == quellnet_bad('MERR');
     return (0, "binkd reported an error of kind $code ($text)");
 }
 
@@ -311,13 +374,21 @@ sub quellnet_hold_failed_call {
 }
 
 # A later host of the node answered: the flag this call claimed is removed, if no later raise
-# renewed it; a hold that was there before the call stays.
+# renewed it; a hold that was there before the call stays. A fault that the answer showed (a
+# set-up fault, busy) is named in the same line, once per call, or alone where there is no hold.
 sub quellnet_lift_claim {
-    my ($node) = @_;
+    my ($node, $fault) = @_;
+    return if defined $fault && $told{$fault}++;
     return unless $failure_held;
     if (!defined $claim) {
         my $flag = quellnet_usable_flag($node);
-        if (defined $flag && defined quellnet_live_until((quellnet_flag_time($flag))[0], time)) {
+        my ($time) = defined $flag ? quellnet_flag_time($flag) : ();
+        if (!defined quellnet_live_until($time, time)) {
+            main::Log(2, "quellnet: no hold for $node: $fault") if defined $fault;
+        } elsif (defined $fault) {
+            main::Log(2, "quellnet: a host of $node answered; its hold $flag was there before this"
+                . " call and stays; $fault");
+        } else {
             main::Log(2, "quellnet: $node answered after all; its hold $flag was there before"
                 . ' this call and stays');
         }
@@ -326,11 +397,28 @@ sub quellnet_lift_claim {
     my ($flag, $device, $inode, $time) = @{$claim};
     $claim = undef;
     my @status = Time::HiRes::lstat($flag);
-    return unless @status && $status[0] == $device && $status[1] == $inode && $status[9] == $time;
-    if (unlink $flag) {
+    if (!@status || $status[0] != $device || $status[1] != $inode || $status[9] != $time) {
+        return unless defined $fault;
+        if (@status) {
+            main::Log(2, "quellnet: a host of $node answered; its hold $flag was raised again in"
+                . " this call and stays; $fault");
+        } else {
+            main::Log(2, "quellnet: no hold for $node: $fault");
+        }
+        return;
+    }
+    my $lifted = unlink $flag;
+    my $why = "$!";
+    if (defined $fault && $lifted) {
+        main::Log(1, "quellnet: a host of $node answered, so its hold $flag is lifted; $fault");
+    } elsif (defined $fault) {
+        main::Log(1, "quellnet: a host of $node answered, but its hold $flag can't be lifted:"
+            . " $why; $fault");
+    } elsif ($lifted) {
         main::Log(1, "quellnet: $node answered after all: its hold $flag is lifted");
     } else {
-        main::Log(1, "quellnet: $node answered after all, but its hold $flag can't be lifted: $!");
+        main::Log(1, "quellnet: $node answered after all, but its hold $flag can't be lifted:"
+            . " $why");
     }
     return;
 }
@@ -448,40 +536,53 @@ sub quellnet_flag_time {
 }
 
 # Whether a directory is safe for binkd's user (uid, default ours) to honour and write: others than
-# that user and root could neither write it nor, through one above it, replace it. ('ok'),
-# ('missing'), ('group', mode, at) when a group can write it, or ('unsafe', mode, at, owner, why),
-# why 'others' or 'owner'. At is the directory at fault: the one given or one above it. A sticky
-# directory above, such as /tmp, doesn't count: only an entry's owner may rename it there.
+# that user and root could neither write it nor, through one above it or a link on its way,
+# replace it. ('ok'), ('missing') when it is not there and those above are safe, ('group', mode,
+# at) when a group can write it, or ('unsafe', mode, at, owner, why), why 'others', 'owner' or
+# 'group'. At is the directory at fault: the one given or one above it. A sticky directory above,
+# such as /tmp, doesn't count: only an entry's owner may rename it there. For root, a group that
+# can write one is other users who can. One that is not there is skipped: whoever could make it
+# must write the one above, which is judged.
 sub quellnet_directory_state {
     my ($directory, $uid) = @_;
     $uid = $> unless defined $uid;
     my @status = stat $directory;
-    return ('missing') unless @status && S_ISDIR($status[2]);
+    my $missing = !(@status && S_ISDIR($status[2]));
     my @group;
     for my $at (quellnet_directories_up($directory)) {
+        next if $at eq $directory && $missing;
         my @up = $at eq $directory ? @status : stat $at;
-        return ('unsafe', 0, $at, -1, 'gone') unless @up;
+        next unless @up;
         my ($mode, $owner) = ($up[2] & oct 7777, $up[4]);
         return ('unsafe', $mode, $at, $owner, 'owner')
             if $owner != $uid && $owner != 0 && $mode & oct 200;
         next if $at ne $directory && $mode & oct 1000;
         return ('unsafe', $mode, $at, $owner, 'others') if $mode & oct 2;
+        return ('unsafe', $mode, $at, $owner, 'group') if $uid == 0 && $mode & oct 20;
         @group = ($mode, $at) if !@group && $mode & oct 20;
     }
+    return ('missing') if $missing;
     return ('group', @group) if @group;
     return ('ok');
 }
 
-# A directory and each one above it; where one of them is a symbolic link, also the real
-# directory and each one above that, which whoever can write them could change as well.
+# A directory and each one above it; where one of them is a symbolic link, also where it leads
+# and each one above that, link by link, which whoever can write them could change as well.
 sub quellnet_directories_up {
     my ($directory) = @_;
-    my @chain = quellnet_lexical_up($directory);
-    return @chain unless grep { -l } @chain;
-    require Cwd;
-    my $real = Cwd::abs_path($directory);
-    my %seen = map { $_ => 1 } @chain;
-    return (@chain, grep { !$seen{$_}++ } defined $real ? quellnet_lexical_up($real) : ());
+    my @paths = ($directory);
+    my (@chain, %seen);
+    while (defined(my $path = shift @paths)) {
+        for my $at (quellnet_lexical_up($path)) {
+            next if $seen{$at}++;
+            push @chain, $at;
+            my $target = -l $at ? readlink $at : undef;
+            next unless defined $target && @chain < 1000; # a loop of links ends here
+            $target = ($at =~ m{\A(.*)/}s)[0] . "/$target" unless $target =~ m{\A/};
+            push @paths, $target;
+        }
+    }
+    return @chain;
 }
 
 sub quellnet_lexical_up {
@@ -499,10 +600,10 @@ sub quellnet_state_text {
     my ($what, $directory, $state, $mode, $at, $owner, $why) = @_;
     my $text = "$what $directory";
     $text .= " lies in $at, which" if $at ne $directory;
-    return sprintf '%s is writable by its group (mode %04o)', $text, $mode if $state eq 'group';
+    return sprintf '%s is writable by its group (mode %04o)', $text, $mode
+        if $state eq 'group' || $why eq 'group';
     return sprintf '%s belongs to another user, uid %d, who can write it (mode %04o)', $text,
         $owner, $mode if $why eq 'owner';
-    return "$text changed while it was checked" if $why eq 'gone';
     return sprintf '%s is writable by others (mode %04o)', $text, $mode;
 }
 
@@ -519,20 +620,26 @@ sub quellnet_make_directory {
 }
 
 # Writes binkd's hold file of the node, holding until the time given, unless one holds longer.
-# Returns the file and, when it can't be written, why.
+# Returns the file and, when it can't be written, why. A binkd run as root writes none where
+# another user could redirect it: in an outbound, or a directory of it, that such a user can write
+# or replace.
 sub quellnet_keep_hold {
     my ($binkd_address, $until) = @_;
     my ($domain_name) = $binkd_address =~ /\@(.+)\z/s;
-    my $outbound = defined $domain_name ? $domain{$domain_name} : undef;
+    my $outbound = defined $domain_name ? quellnet_outbound($domain_name) : undef;
     return ('(none)', "no outbound of domain " . (defined $domain_name ? $domain_name : '?'))
-        unless ref $outbound eq 'HASH' && defined $outbound->{path} && defined $outbound->{dir};
-    my $file = quellnet_hold_file("$outbound->{path}/$outbound->{dir}",
-        defined $outbound->{defzone} ? $outbound->{defzone} : 0, $binkd_address);
+        unless defined $outbound;
+    my $zone = $domain{$domain_name}{defzone};
+    my $file = quellnet_hold_file($outbound, defined $zone ? $zone : 0, $binkd_address);
     return ('(none)', "no hold file for $binkd_address") unless defined $file;
-    return ($file, 'a symbolic link on its way')
-        if quellnet_through_link($file, "$outbound->{path}/$outbound->{dir}");
+    return ($file, 'a symbolic link on its way') if quellnet_through_link($file, $outbound);
     return ($file) if quellnet_hold_time($file) >= $until;
     my ($directory) = $file =~ m{\A(.*)/}s;
+    if ($> == 0) {
+        my @state = quellnet_directory_state($directory, 0);
+        return ($file, quellnet_state_text('its directory', $directory, @state)
+            . ', and binkd runs as root') if $state[0] eq 'unsafe';
+    }
     my ($parent) = $directory =~ m{\A(.*)/}s;
     mkdir $parent unless -d $parent;       # another zone's outbound
     mkdir $directory unless -d $directory; # a point's directory
@@ -546,6 +653,14 @@ sub quellnet_keep_hold {
         return ($file, $why);
     }
     return ($file);
+}
+
+# The outbound of a domain of binkd's, undef for a domain it has none of.
+sub quellnet_outbound {
+    my ($name) = @_;
+    my $entry = $domain{$name};
+    return unless ref $entry eq 'HASH' && defined $entry->{path} && defined $entry->{dir};
+    return "$entry->{path}/$entry->{dir}";
 }
 
 # The time in a hold file, 0 when there is none. Only a regular file is read, and only its
@@ -695,5 +810,8 @@ sub quellnet_reap {
     }
     return (0, undef);
 }
+
+# Loaded by binkd, at start or after a reload of an edited configuration: the start checks.
+quellnet_start_checks() if quellnet_in_binkd();
 
 1;

@@ -1,0 +1,124 @@
+# Every line the binkd hook can log, read from its source, stands in the guide's log lines, English and Russian.
+package main;
+
+use strict;
+use warnings;
+use FindBin ();
+use Test::More;
+
+my $top = "$FindBin::Bin/..";
+
+sub slurp {
+    my ($path) = @_;
+    open my $in, '<', $path or die "$path: $!";
+    local $/ = undef;
+    my $text = <$in>;
+    close $in;
+    return $text;
+}
+
+# The hook's code, its POD gone, as a list of pieces: [string => QUOTE, TEXT] for each quoted
+# string, [code => TEXT] between them; comments are dropped.
+sub pieces {
+    my ($source) = @_;
+    $source =~ s/^=[a-z].*?^=cut\n//msg;
+    my @pieces;
+    my $code = '';
+    while (length $source) {
+        if ($source =~ s/\A(['"])((?:\\.|(?!\1)[^\\])*)\1//s) {
+            push @pieces, [code => $code], [string => $1, $2];
+            $code = '';
+        } elsif ($source =~ s/\A(?<![\$\w])#[^\n]*//s || $source =~ s/\A(\$#|[^'"#]+|.)//s) {
+            $code .= $1 if defined $1;
+        }
+    }
+    push @pieces, [code => $code];
+    return @pieces;
+}
+
+# A string of the hook's as a pattern: the text as it stands, each variable, escape or sprintf
+# conversion in it as any text.
+sub pattern_of {
+    my ($quote, $text) = @_;
+    my @parts = $quote eq "'" ? ($text =~ s/\\(['\\])/$1/gr)
+        : split /(\$(?:\w+|!)(?:->)?(?:\{[^}]*\}|\[[^]]*\])*|\@\w+|\\[nrt]|\\.)/, $text;
+    my $pattern = '';
+    for my $part (@parts) {
+        if ($part =~ /\A[\$\@]/) {
+            $pattern .= '.+';
+        } elsif ($part =~ /\A\\[nrt]\z/) {
+            next;
+        } elsif ($part =~ /\A\\(.)\z/s) {
+            $pattern .= quotemeta $1;
+        } else {
+            $pattern .= join '.+', map { quotemeta } split /%[-0-9.]*[sdox]/, $part, -1;
+        }
+    }
+    return $pattern;
+}
+
+my @pieces = pieces(slurp("$top/contrib/binkd/quellnet.pl"));
+
+# Each Log call's message: its strings and the rest of its expression in order, each piece of the
+# rest as any text. The guide leaves the "quellnet: " that begins each line out.
+my @lines;
+for my $i (0 .. $#pieces) {
+    next unless $pieces[$i][0] eq 'code' && $pieces[$i][1] =~ /main::Log\(\s*\d+\s*,\s*\z/;
+    my ($pattern, $depth) = ('', 0);
+    for my $piece (@pieces[$i + 1 .. $#pieces]) {
+        if ($piece->[0] eq 'string') {
+            $pattern .= $depth ? '.+' : pattern_of(@{$piece}[1, 2]);
+            next;
+        }
+        my $end;
+        for my $char (split //, $piece->[1]) {
+            $depth++ if $char eq '(';
+            $depth-- if $char eq ')';
+            if ($depth < 0) { $end = 1; last; }
+            $pattern .= '.+' if $char !~ /[\s.]/ && $pattern !~ /\.\+\z/;
+        }
+        last if $end;
+    }
+    $pattern =~ s/(?:\.\+)+/.+/g;
+    $pattern =~ s/\Aquellnet\\:\\ //;
+    push @lines, $pattern;
+}
+ok(@lines >= 20, 'the Log calls found (' . @lines . ')');
+
+# The phrases that fill a line's variable parts (a cause, a why, what a directory is called), and
+# those of the lines themselves: each string of two words or more. Only these are no message.
+my %not_logged = map { $_ => 1 } ();
+my @phrases = map { pattern_of(@{$_}[1, 2]) =~ s/\Aquellnet\\:\\ //r }
+    grep { $_->[0] eq 'string' && $_->[2] =~ /[a-z] +[a-z(]/i && !$not_logged{$_->[2]} } @pieces;
+ok(@phrases >= 20, 'the phrases found (' . @phrases . ')');
+
+# The guide's log lines: in its "Log lines" section, each line indented by four, with the lines
+# indented further that go on with it.
+sub guide_lines {
+    my ($path) = @_;
+    my ($section) = slurp($path) =~ /\n(?:Log lines|Строки лога)\n-+\n(.*?)(?:\n\S[^\n]*\n-+\n|\z)/s
+        or return ();
+    my @found;
+    for my $line (split /\n/, $section) {
+        if ($line =~ /\A {4}(\S.*)\z/) {
+            push @found, $1;
+        } elsif ($line =~ /\A {5,}(\S.*)\z/ && @found) {
+            $found[-1] .= " $1";
+        }
+    }
+    return @found;
+}
+
+for my $guide ('contrib/binkd/README', 'contrib/binkd/README.ru') {
+    my @guide = guide_lines("$top/$guide");
+    ok(@guide > 20, "$guide: its log lines found (" . @guide . ')');
+    for my $line (@lines) {
+        ok((grep { /\A$line\z/ } @guide), "$guide has the line /$line/");
+    }
+    for my $phrase (@phrases) {
+        ok((grep { /$phrase/ } @guide), "$guide has the phrase /$phrase/");
+    }
+}
+
+done_testing();
+1;

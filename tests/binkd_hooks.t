@@ -1,0 +1,494 @@
+# binkd's hooks of the hook file outside binkd: a stand-in for binkd's Log and variables, stand-in tools.
+package main;
+
+use strict;
+use warnings;
+use File::Temp qw(tempdir);
+use FindBin ();
+use POSIX qw(strftime);
+use Test::More;
+
+# What binkd hands the hooks, and its error kinds as binkd 1.1a numbers them.
+our ($addr, $where, $error, $rc, $call, $secure, @he, %node, %config, %domain);
+our ($BAD_CALL, $BAD_MERR, $BAD_MBSY, $BAD_IO, $BAD_TIMEOUT, $BAD_AKA, $BAD_AUTH) = (1 .. 7);
+my @logged;
+sub Log { my ($level, $text) = @_; push @logged, "$level $text"; return 1; }
+
+my $hook = "$FindBin::Bin/../contrib/binkd/quellnet.pl";
+require $hook; # no settings of binkd's yet: nothing is checked or made at load
+my $top = tempdir(CLEANUP => 1);
+chmod oct 755, $top or die; # a binkd user other than root reaches it in the cases that need one
+my $other = 64_123;         # a user who is not the test's
+my $node = '2:5020/3@fidonet';
+
+# write_tool NAME BODY: a stand-in for the tool in Perl, its path. It keeps each run's arguments,
+# one a line, in NAME.runs.
+sub write_tool {
+    my ($name, $body) = @_;
+    my $path = "$top/$name";
+    open my $out, '>', $path or die "$path: $!";
+    print {$out} "#!$^X\nuse strict;\nuse warnings;\n", 'open my $runs, q{>>}, "$0.runs" or die;',
+        "\nprint {\$runs} join(q{|}, \@ARGV), qq{\\n};\nclose \$runs;\n$body\n";
+    close $out or die;
+    chmod oct 755, $path or die;
+    return $path;
+}
+sub runs_of {
+    my ($tool) = @_;
+    my @runs;
+    if (open my $in, '<', "$tool.runs") {
+        chomp(@runs = <$in>);
+        close $in;
+        unlink "$tool.runs";
+    }
+    return wantarray ? @runs : scalar @runs;
+}
+
+# The tool's stand-ins: one raises the flag the hook names and reports as the tool does.
+my $raiser = write_tool('raiser', "require q{$hook};\n" . <<'EOF');
+my $flag = quellnet_flag_path($ARGV[2], $ARGV[0]);
+open my $out, '>', $flag or do { print "QUELLNET: Can't create flag for $ARGV[0]\n"; exit 77 };
+close $out;
+print "QUELLNET: trafic for $ARGV[0] hold (HAT) for one hour.\n";
+EOF
+my $refuser = write_tool('refuser', 'print "QUELLNET: Can\'t create flag (read-only file system).\n"; exit 77;');
+
+# A case's own spool: DIR/flags and the outbound DIR/out of fidonet, whose default zone is 2, and
+# the settings that name them and the raising tool; in a directory of its own.
+my $cases = 0;
+sub spool {
+    my (%settings) = @_;
+    my $dir = "$top/case" . ++$cases;
+    mkdir $dir or die;
+    mkdir "$dir/$_" or die for qw(flags out);
+    %config = (quellnet_flags => "$dir/flags", quellnet_tool => $raiser, %settings);
+    %domain = (fidonet => {path => $dir, dir => 'out', defzone => 2});
+    return $dir;
+}
+sub flag_of { my ($dir, $address) = @_; return quellnet_flag_path("$dir/flags", $address); }
+sub touch_at {
+    my ($file, $time) = @_;
+    open my $out, '>', $file or die "$file: $!";
+    close $out;
+    utime $time, $time, $file or die;
+    return;
+}
+
+# in_child CODE: CODE run in a process of its own, as binkd runs the hooks of each call in one:
+# nothing a case does stays for the next. Its lines logged, and what CODE returned, last.
+sub in_child {
+    my ($code) = @_;
+    pipe my $from, my $to or die;
+    my $pid = fork;
+    die "fork: $!" unless defined $pid;
+    if ($pid == 0) {
+        close $from;
+        @logged = ();
+        my $result = $code->();
+        print {$to} map({ "$_\n" } @logged), 'result ', defined $result ? $result : 'undef', "\n";
+        close $to;
+        POSIX::_exit(0);
+    }
+    close $to;
+    chomp(my @lines = <$from>);
+    close $from;
+    waitpid $pid, 0;
+    return @lines;
+}
+
+# ---- on_call: a flag that holds skips the call and writes binkd's hold file ----
+
+my $now = time;
+# Each case: name, how the flag directory and flag are made (given the spool and the flag), the
+# address called, on_call's result, the line wanted (FLAG, HOLD, UNTIL: the flag's time and an
+# hour, AHEAD filled in), whether the hold file holds UNTIL afterwards. Root-only cases are marked.
+my @on_call = (
+    ['no flag', sub { }, $node, 1, undef, 0],
+    ['a flag of 10 minutes', sub { touch_at($_[1], $now - 600) }, $node, 0,
+        '1 quellnet: NODE is held until UNTIL by FLAG; binkd holds it by HOLD', 1],
+    ["a point's flag", sub { touch_at($_[1], $now - 600) }, '2:5020/3.1@fidonet', 0,
+        '1 quellnet: NODE is held until UNTIL by FLAG; binkd holds it by HOLD', 1],
+    ['an hour-old flag', sub { touch_at($_[1], $now - 3600) }, $node, 1, undef, 0],
+    ['a flag dated 30 s ahead', sub { touch_at($_[1], $now + 30) }, $node, 0,
+        '1 quellnet: NODE is held until UNTIL by FLAG; binkd holds it by HOLD', 1],
+    ['a flag dated 2 minutes ahead', sub { touch_at($_[1], $now + 120) }, $node, 1,
+        '1 quellnet: NODE not held: its flag FLAG is dated ahead of the clock (AHEAD), so it holds'
+        . ' nothing', 0],
+    ['a link at the flag name', sub { touch_at("$_[0]/elsewhere", $now - 600);
+        symlink "$_[0]/elsewhere", $_[1] or die }, $node, 1, undef, 0],
+    ['a flag of two names', sub { touch_at($_[1], $now - 600); link $_[1], "$_[0]/second" or die },
+        $node, 1, undef, 0],
+    ['a flag directory others can write', sub { touch_at($_[1], $now - 600);
+        chmod oct 777, "$_[0]/flags" or die }, $node, 1, undef, 0],
+    ['an address of a domain without an outbound', sub { touch_at($_[1], $now - 600) },
+        '2:5020/3@othernet', 0, "1 quellnet: NODE is held until UNTIL by FLAG; binkd's hold file"
+        . " (none) can't be written (no outbound of domain othernet), so each call is skipped here",
+        0],
+    ['binkd run as root, an outbound in a directory of another user', sub {
+        touch_at($_[1], $now - 600); mkdir "$_[0]/theirs" or die; mkdir "$_[0]/theirs/out" or die;
+        chown $other, -1, "$_[0]/theirs" or die; $domain{fidonet}{path} = "$_[0]/theirs" },
+        $node, 0, "1 quellnet: NODE is held until UNTIL by FLAG; binkd's hold file HOLD can't be"
+        . ' written (its directory DIR/theirs/out lies in DIR/theirs, which belongs to another'
+        . " user, uid $other, who can write it (mode 0755), and binkd runs as root), so each call"
+        . ' is skipped here', 0, 'root'],
+);
+for (@on_call) {
+    my ($name, $make, $address, $result, $line, $written, $root) = @{$_};
+    SKIP: {
+        skip "$name: only root gives a directory to another user and runs as root", 3
+            if $root && $> != 0;
+        my $dir = spool();
+        my $flag = flag_of($dir, quellnet_address($address));
+        $make->($dir, $flag);
+        my $outbound = "$domain{fidonet}{path}/out";
+        my $hold = quellnet_hold_file($outbound, 2, $address);
+        my @lines = in_child(sub { local $addr = $address; return quellnet_on_call() });
+        is(pop @lines, "result $result", "on_call, $name: returns $result");
+        my @wanted;
+        if (defined $line) {
+            my %filled = (NODE => $address, FLAG => $flag, HOLD => $hold, DIR => $dir,
+                UNTIL => strftime('%d/%m %H:%M:%S', localtime((lstat $flag)[9] + 3600)),
+                AHEAD => strftime('%d/%m/%Y %H:%M:%S', localtime $now + 120));
+            $line =~ s/\b(NODE|FLAG|HOLD|DIR|UNTIL|AHEAD)\b/$filled{$1}/g;
+            @wanted = ($line);
+        }
+        is_deeply(\@lines, \@wanted, "on_call, $name: what it says");
+        my $holds = $written ? (stat $flag)[9] + 3600 : 0;
+        is(quellnet_hold_time($hold), $holds, "on_call, $name: "
+            . ($written ? 'the hold file holds until the flag ends' : 'no hold file'));
+    }
+}
+{
+    my @lines = in_child(sub { local $addr; return quellnet_on_call() });
+    is_deeply(\@lines, ['result 1'], 'on_call without an address: the call is made, silently');
+}
+
+# ---- on_error and after_session: what a call does to the node's hold ----
+
+# Each case: name, settings, the events of one call in order, the lines wanted (NODE, FLAG and
+# TOOLADDR filled in), whether the flag is there at the end, how many times the tool ran.
+# Events: call (on_call), [error, kind, text] (on_error), [session, rc] (after_session of the
+# call), sysop (the sysop raises the flag by hand), renew (another raise replaces it), lift (the
+# sysop removes it).
+my $raised = '1 quellnet: QUELLNET: trafic for TOOLADDR hold (HAT) for one hour. (status 0)';
+my $aka = 'it is not the node we called, a set-up fault to mend (Remote has no needed AKA)';
+my @calls = (
+    ['refused', {}, ['call', [error => 1, 'Connection refused']], [$raised], 1, 1],
+    ['two hosts refuse', {}, ['call', [error => 1, 'Connection refused'],
+        [error => 1, 'Connection refused']], [$raised], 1, 1],
+    ['timed out', {}, ['call', [error => 5, 'timeout']], [$raised], 1, 1],
+    ['broken off', {}, ['call', [error => 4, 'connection closed by foreign host'], [session => 0]],
+        [$raised], 1, 1],
+    ['refused, then a host answers', {}, ['call', [error => 1, 'Connection refused'],
+        [session => 1]], [$raised, '1 quellnet: NODE answered after all: its hold FLAG is lifted'],
+        0, 1],
+    ['refused, then another node answers', {}, ['call', [error => 1, 'Connection refused'],
+        [error => 6, 'Remote has no needed AKA'], [session => 0]],
+        [$raised, "1 quellnet: a host of NODE answered, so its hold FLAG is lifted; $aka"], 0, 1],
+    ['refused, then busy', {}, ['call', [error => 1, 'Connection refused'],
+        [error => 3, 'got M_BSY: Too many servers'], [session => 0]],
+        [$raised, '1 quellnet: a host of NODE answered, so its hold FLAG is lifted; it answered'
+            . ' busy, which anyone can cause (got M_BSY: Too many servers)'], 0, 1],
+    ['refused, then a refused session', {}, ['call', [error => 1, 'Connection refused'],
+        [error => 2, 'Bad password'], [session => 0]],
+        [$raised, '1 quellnet: a host of NODE answered, so its hold FLAG is lifted; it refused the'
+            . ' session, a set-up fault to mend (Bad password)'], 0, 1],
+    ['refused, then no CRAM-MD5', {}, ['call', [error => 1, 'Connection refused'],
+        [error => 7, 'CRAM-MD5 is not supported by remote'], [session => 0]],
+        [$raised, "1 quellnet: a host of NODE answered, so its hold FLAG is lifted; it can't"
+            . ' authenticate as our node line asks, a set-up fault to mend (CRAM-MD5 is not'
+            . ' supported by remote)'], 0, 1],
+    ['another node answers', {}, ['call', [error => 6, 'Remote has no needed AKA'], [session => 0]],
+        ["2 quellnet: no hold for NODE: $aka"], 0, 0],
+    ["the sysop's hold, refused, a host answers", {}, ['call', 'sysop',
+        [error => 1, 'Connection refused'], [session => 1]], [$raised, '2 quellnet: NODE answered'
+            . ' after all; its hold FLAG was there before this call and stays'], 1, 1],
+    ["the sysop's hold, refused, another node answers", {}, ['call', 'sysop',
+        [error => 1, 'Connection refused'], [error => 6, 'Remote has no needed AKA']],
+        [$raised, '2 quellnet: a host of NODE answered; its hold FLAG was there before this call'
+            . " and stays; $aka"], 1, 1],
+    ['refused, raised again, another node answers', {}, ['call',
+        [error => 1, 'Connection refused'], 'renew', [error => 6, 'Remote has no needed AKA']],
+        [$raised, '2 quellnet: a host of NODE answered; its hold FLAG was raised again in this call'
+            . " and stays; $aka"], 1, 1],
+    ['refused, lifted by the sysop, another node answers', {}, ['call',
+        [error => 1, 'Connection refused'], 'lift', [error => 6, 'Remote has no needed AKA']],
+        [$raised, "2 quellnet: no hold for NODE: $aka"], 0, 1],
+    ["refused, the tool can't raise, another node answers", {quellnet_tool => $refuser}, ['call',
+        [error => 1, 'Connection refused'], [error => 6, 'Remote has no needed AKA']],
+        ["1 quellnet: TOOLADDR not held: QUELLNET: Can't create flag (read-only file system)."
+            . ' (status 77); the call goes on', "2 quellnet: no hold for NODE: $aka"], 0, 1],
+    ['failed on our side', {}, ['call', [error => 4, 'recv: Bad address'], [session => 0]],
+        ['2 quellnet: no hold for NODE: the session failed on our side (recv: Bad address)'], 0, 0],
+    ['failed with no fault named', {}, ['call', [session => 0]], ['2 quellnet: no hold for NODE:'
+        . " the session failed, and binkd named no fault of the remote's"], 0, 0],
+    ['busy twice', {}, ['call', [error => 3, 'got M_BSY: Too many servers'],
+        [error => 3, 'got M_BSY: Too many servers'], [session => 0]], ['2 quellnet: no hold for'
+        . ' NODE: it answered busy, which anyone can cause (got M_BSY: Too many servers)'], 0, 0],
+    ['an error kind binkd has not named', {}, ['call', [error => 9, 'odd']],
+        ['2 quellnet: no hold for NODE: binkd reported an error of kind 9 (odd)'], 0, 0],
+    ['no error kind', {}, ['call', [error => undef, undef]],
+        ['2 quellnet: no hold for NODE: binkd named no failure ()'], 0, 0],
+    ['a good session', {}, ['call', [session => 1]], [], 0, 0],
+    ['with quellnet_when session, a refused call', {quellnet_when => 'session'},
+        ['call', [error => 1, 'Connection refused']], [], 0, 0],
+    ['an error in a session that called us', {}, [[error => 4, 'connection closed by foreign host']],
+        [], 0, 0],
+    ['the masks exclude it', {quellnet_masks => '2:5020/* !2:5020/3'}, ['call',
+        [error => 1, 'Connection refused']], ['2 quellnet: TOOLADDR is not selected by the masks'
+        . ' (status 1)'], 0, 1, write_tool('masked', 'exit(($ARGV[3] // q{}) eq q{2:5020/*} ? 1 : 0);')],
+);
+for (@calls) {
+    my ($name, $settings, $events, $wanted, $flagged, $ran, $tool) = @{$_};
+    my $dir = spool(%{$settings}, defined $tool ? (quellnet_tool => $tool) : ());
+    my $flag = flag_of($dir, quellnet_address($node));
+    my @lines = in_child(sub {
+        local ($addr, $where, $error, $rc, $call) = ($node);
+        for my $event (@{$events}) {
+            my ($kind, @values) = ref $event ? @{$event} : ($event);
+            if ($kind eq 'call') {
+                quellnet_on_call();
+            } elsif ($kind eq 'error') {
+                ($where, $error) = @values;
+                quellnet_on_error();
+            } elsif ($kind eq 'session') {
+                ($rc, $call) = ($values[0], 1);
+                quellnet_after_session();
+            } elsif ($kind eq 'sysop') {
+                touch_at($flag, time - 60);
+            } elsif ($kind eq 'renew') {
+                unlink $flag;
+                touch_at($flag, time - 1);
+            } elsif ($kind eq 'lift') {
+                unlink $flag or die;
+            }
+        }
+        return;
+    });
+    pop @lines;
+    my %filled = (NODE => $node, FLAG => $flag, TOOLADDR => quellnet_address($node));
+    my @filled = map { (my $line = $_) =~ s/\b(NODE|FLAG|TOOLADDR)\b/$filled{$1}/g; $line }
+        @{$wanted};
+    is_deeply(\@lines, \@filled, "call, $name: what it says");
+    is(-e $flag ? 1 : 0, $flagged, "call, $name: " . ($flagged ? 'the flag stays' : 'no flag'));
+    is(scalar runs_of($config{quellnet_tool}), $ran, "call, $name: the tool ran $ran time(s)");
+}
+
+# ---- after_session with quellnet_when session or both: whose addresses are held ----
+
+# Each case: name, quellnet_when, whether binkd checked the session's passwords, the remote's
+# addresses (a password, or - for a node listed without one; none for one not listed), the
+# addresses raised, the line wanted.
+my @sessions = (
+    ['a secure session', 'session', 1, [[$node, 'pwd'], ['2:5020/5@fidonet', '-'],
+        ['2:5020/6@fidonet']], ['2:5020/3.0'], '2 quellnet: no hold for 2:5020/5@fidonet'
+        . ' 2:5020/6@fidonet: no password of theirs was checked in this session'],
+    ['a session whose passwords were not checked', 'both', 0, [[$node, 'pwd']], [],
+        "2 quellnet: no hold for $node: no password of theirs was checked in this session"],
+    ['two addresses of one flag', 'session', 1, [[$node, 'pwd'], ['2:5020/3.0@othernet', 'pwd']],
+        ['2:5020/3.0'], undef],
+    ['quellnet_when failed', 'failed', 1, [[$node, 'pwd']], [], undef],
+);
+for (@sessions) {
+    my ($name, $when, $checked, $remote, $held, $line) = @{$_};
+    my $dir = spool(quellnet_when => $when);
+    my @lines = in_child(sub {
+        local ($rc, $call, $secure, @he, %node) = (1, 0, $checked);
+        for (@{$remote}) {
+            my ($address, $password) = @{$_};
+            push @he, $address;
+            $node{$address} = {pwd => $password} if defined $password;
+        }
+        return quellnet_after_session();
+    });
+    pop @lines;
+    is_deeply([grep { !/QUELLNET: trafic/ } @lines], [defined $line ? $line : ()],
+        "after_session, $name: what it says");
+    is_deeply([map { (split /\|/)[0] } runs_of($raiser)], $held, "after_session, $name: raised");
+}
+
+# ---- the tool runner: the tool's status, output and end, never through a shell ----
+
+# Each case: name, the stand-in's body (undef: a tool that isn't there), the wanted status,
+# output (a pattern) and trouble.
+my @runner = (
+    ['a report and status 0', 'print "report\n";', 0, qr/\Areport\n\z/, ''],
+    ['status 3', 'exit 3;', 3 << 8, qr/\A\z/, ''],
+    ['ended by a signal', 'kill q{KILL}, $$;', 9, qr/\A\z/, ''],
+    ['what it writes to standard error is not read', 'print STDERR "noise\n"; print "out\n";', 0,
+        qr/\Aout\n\z/, ''],
+    ['its standard input is empty', 'my $in = <STDIN>; print defined $in ? "got\n" : "none\n";',
+        0, qr/\Anone\n\z/, ''],
+    ['a flood is read up to 4 KiB', '$| = 1; print q{x} x 100 while 1;', 13, qr/\Ax{4096}\z/, ''],
+    ['only 0, 1 and 2 are open in it', 'opendir my $fds, q{/proc/self/fd} or die;'
+        . ' my $own = fileno $fds; print join(q{ }, sort { $a <=> $b } grep { /\A\d+\z/ && $_ != $own'
+        . ' } readdir $fds), "\n";', 0, qr/\A0 1 2\n\z/, ''],
+    ['a tool that is not there', undef, 127 << 8,
+        qr{\Acannot run \Q$top\E/none: No such file or directory\n\z}, ''],
+);
+my $held_open = POSIX::dup(2); # a descriptor of "binkd's" that the tool must not get
+die "dup: $!" unless defined $held_open;
+for (@runner) {
+    my ($name, $body, $status, $output, $trouble) = @{$_};
+    my $tool = defined $body ? write_tool("run$cases", $body) : "$top/none";
+    $cases++;
+    my @got = quellnet_run($tool, '2:5020/3.0', '$(touch nope)', 'a b');
+    is($got[0], $status, "run, $name: status");
+    like($got[1], $output, "run, $name: output");
+    is_deeply([@got[2, 3]], [$trouble, 0], "run, $name: no trouble, not stopped");
+    is_deeply([runs_of($tool)], [defined $body ? '2:5020/3.0|$(touch nope)|a b' : ()],
+        "run, $name: the arguments as they are, no shell");
+}
+ok(!-e 'nope', 'run: no shell ran an argument');
+POSIX::close($held_open);
+
+# ---- raise: the tool's line as the hook logs it ----
+
+# Each case: name, the stand-in's body (undef: none there), settings, the result, the line wanted
+# (TOOLADDR, TOOL filled in).
+my @raise = (
+    ['a raise', 'print "QUELLNET: raised\n";', {}, 1, '1 quellnet: QUELLNET: raised (status 0)'],
+    ['no report', '', {}, 1, '1 quellnet: no report line (status 0)'],
+    ['a report of lines and controls', 'print "one\r\ntwo\x01three\n\n";', {}, 1,
+        '1 quellnet: one two three (status 0)'],
+    ['a long report', 'print q{y} x 500, "\n";', {}, 1, '1 quellnet: ' . ('y' x 400)
+        . '... (status 0)'],
+    ['a flood', '$| = 1; print q{z} x 100 while 1;', {}, 0, '1 quellnet: TOOLADDR not held: '
+        . ('z' x 400) . '... (output cut at 4096 bytes) (ended by signal 13); the call goes on'],
+    ['not selected', 'exit 1;', {}, 0, '2 quellnet: TOOLADDR is not selected by the masks'
+        . ' (status 1)'],
+    ['a failure', 'print "QUELLNET: Can\'t create flag.\n"; exit 77;', {}, 0, '1 quellnet:'
+        . " TOOLADDR not held: QUELLNET: Can't create flag. (status 77); the call goes on"],
+    ['a tool that is not there', undef, {}, 0, '1 quellnet: TOOLADDR not held: cannot run TOOL:'
+        . ' No such file or directory (status 127); the call goes on'],
+    ['the masks, each an argument', 'print "@ARGV[3 .. $#ARGV]\n";',
+        {quellnet_masks => ' 2:5020/*   !2:5020/4 '}, 1, '1 quellnet: 2:5020/* !2:5020/4 (status 0)'],
+    ['a flag directory others can write', 'print "ran\n";', {flags_mode => oct 777}, 0, undef],
+    ['a flag directory form not taken', 'print "ran\n";', {quellnet_flags => 'flags'}, 0, undef],
+);
+for (@raise) {
+    my ($name, $body, $settings, $result, $line) = @{$_};
+    my %settings = %{$settings};
+    my $mode = delete $settings{flags_mode};
+    my $tool = defined $body ? write_tool("raise$cases", $body) : "$top/none";
+    my $dir = spool(quellnet_tool => $tool, %settings);
+    chmod $mode, "$dir/flags" or die if defined $mode;
+    my @lines = in_child(sub { return quellnet_raise($node) });
+    is(pop @lines, "result $result", "raise, $name: returns $result");
+    my @wanted;
+    if (defined $line) {
+        (my $filled = $line) =~ s/\bTOOLADDR\b/2:5020\/3.0/g;
+        $filled =~ s/\bTOOL\b/$tool/g;
+        @wanted = ($filled);
+    }
+    is_deeply(\@lines, \@wanted, "raise, $name: what it says");
+    is(scalar runs_of($tool), defined $line && defined $body ? 1 : 0,
+        "raise, $name: " . (defined $line ? 'the tool ran' : 'the tool never ran'));
+}
+{
+    my $dir = spool();
+    rmdir "$dir/flags" or die;
+    my @lines = in_child(sub { return quellnet_raise($node) });
+    is(pop @lines, 'result 1', 'raise into a missing flag directory: raised');
+    is((stat "$dir/flags")[2] & oct 7777, oct 750, 'raise: the flag directory made, 0750');
+    runs_of($raiser);
+}
+
+# ---- the start checks: at load by binkd, at on_start, once ----
+
+# Each case: name, settings, how the spool is made (given it), the view (root; user: a binkd user
+# other than root, uid 65534 when the test runs as root; other: uid 65534, whose the directories
+# are not), the lines wanted (DIR filled in), what is to be true afterwards.
+my @starts = (
+    ['all well', {quellnet_when => 'BOTH'}, sub { }, 'user', [], undef],
+    ['an unknown quellnet_when', {quellnet_when => 'Sometimes'}, sub { }, 'user',
+        ['1 quellnet: perl-var quellnet_when Sometimes is not failed, session or both; failed is'
+        . ' used'], undef],
+    ['a flags form not taken', {quellnet_flags => 'flags'}, sub { }, 'user', ['1 quellnet:'
+        . ' perl-var quellnet_flags flags is not an absolute directory, optionally followed by'
+        . ' /.EXT; no node is held'], undef],
+    ['a flag directory others can write', {}, sub { chmod oct 777, "$_[0]/flags" }, 'user',
+        ['1 quellnet: the flag directory DIR/flags is writable by others (mode 0777), which is'
+        . ' unsafe; no node is held from it'], undef],
+    ['a flag directory its group can write', {}, sub { chmod oct 770, "$_[0]/flags" }, 'user',
+        ['1 quellnet: warning: the flag directory DIR/flags is writable by its group (mode 0770)'],
+        undef],
+    ['a flag directory its group can write, binkd run as root', {},
+        sub { chmod oct 770, "$_[0]/flags" }, 'root', ['1 quellnet: the flag directory DIR/flags'
+        . ' is writable by its group (mode 0770), which is unsafe; no node is held from it'], undef],
+    ['a missing flag directory', {}, sub { rmdir "$_[0]/flags" }, 'root', [],
+        sub { (((stat "$_[0]/flags")[2] || 0) & oct 7777) == oct 750 }],
+    ['a missing flag directory a binkd user may not make', {}, sub { rmdir "$_[0]/flags" }, 'other',
+        ['1 quellnet: cannot make the flag directory DIR/flags: Permission denied; no node is held'
+        . ' until it exists'], sub { !-e "$_[0]/flags" }],
+    ['a missing flag directory in a missing one', {quellnet_flags => undef}, sub { }, 'root',
+        ['1 quellnet: cannot make the flag directory DIR/none/flags: No such file or directory; no'
+        . ' node is held until it exists'], sub { !-e "$_[0]/none" }],
+    ['a missing flag directory in one others can write', {}, sub { rmdir "$_[0]/flags";
+        chmod oct 777, $_[0] }, 'root', ['1 quellnet: the flag directory DIR/flags lies in DIR,'
+        . ' which is writable by others (mode 0777), which is unsafe; no node is held from it',
+        '1 quellnet: binkd runs as root, and the outbound of fidonet DIR/out lies in DIR, which is'
+        . ' writable by others (mode 0777); no hold file is written in it'],
+        sub { !-e "$_[0]/flags" }],
+    ['binkd run as root, outbounds in a directory of another user', {}, sub {
+        chown $other, -1, $_[0]; mkdir "$_[0]/open" or die; chmod oct 777, "$_[0]/open" or die;
+        $domain{fido} = {%{$domain{fidonet}}}; $domain{z} = {path => $_[0], dir => 'open'} }, 'root',
+        ['1 quellnet: the flag directory DIR/flags lies in DIR, which belongs to another user, uid'
+        . " $other, who can write it (mode 0755), which is unsafe; no node is held from it",
+        '1 quellnet: binkd runs as root, and the outbound of fido DIR/out lies in DIR, which'
+        . " belongs to another user, uid $other, who can write it (mode 0755); no hold file is"
+        . ' written in it', '1 quellnet: binkd runs as root, and the outbound of z DIR/open is'
+        . ' writable by others (mode 0777); no hold file is written in it'], undef],
+    ['a binkd user other than root, its outbound in a directory of another user', {}, sub {
+        mkdir "$_[0]/theirs" or die; mkdir "$_[0]/theirs/out" or die;
+        chown $other, -1, "$_[0]/theirs" or die; $domain{fidonet}{path} = "$_[0]/theirs" }, 'other',
+        [], undef],
+);
+for (@starts) {
+    my ($name, $settings, $make, $view, $wanted, $after) = @{$_};
+    SKIP: {
+        skip "$name: this view needs root", 2 if $view ne 'user' && $> != 0;
+        my $dir = spool(%{$settings});
+        $config{quellnet_flags} = "$dir/none/flags" unless defined $config{quellnet_flags};
+        $make->($dir);
+        my @lines = in_child(sub {
+            local $> = $> == 0 && $view ne 'root' ? 65_534 : $>; # binkd run as its own user
+            quellnet_on_start();
+            quellnet_on_start(); # a sysop's on_start besides ours
+            return;
+        });
+        pop @lines;
+        my @filled = map { (my $line = $_) =~ s/\bDIR\b/$dir/g; $line } @{$wanted};
+        is_deeply(\@lines, \@filled, "start, $name: what it says, once");
+        ok(!defined $after || $after->($dir), "start, $name: as it should be afterwards");
+        chmod oct 755, $dir;
+    }
+}
+
+# Loaded by binkd (its Log and its settings are there) the checks run at once: binkd reloads an
+# edited configuration by loading the file anew, calling no on_start. Loaded by another program
+# (quellnet-holds: settings but no Log; a test or a sysop's one-liner: no settings) the file says
+# and makes nothing. Each case: what the loading program has, whether the checks run.
+for (['binkd', 'Log settings', 1], ['quellnet-holds', 'settings', 0], ['a test', 'Log', 0]) {
+    my ($by, $has, $checks) = @{$_};
+    my $dir = spool();
+    rmdir "$dir/flags" or die;
+    my $program = ($has =~ /Log/ ? 'sub Log { print qq{$_[1]\n} }' : '')
+        . ($has =~ /settings/ ? " our %config = (quellnet_when => q{never}, quellnet_flags =>"
+            . " q{$dir/flags});" : '')
+        . " require q{$hook}; print qq{loaded\n};"
+        . ($checks ? ' quellnet_on_start();' : '');
+    open my $perl, '-|', $^X, '-e', $program or die;
+    chomp(my @lines = <$perl>);
+    close $perl;
+    my @wanted = ('loaded');
+    unshift @wanted, 'quellnet: perl-var quellnet_when never is not failed, session or both;'
+        . ' failed is used' if $checks;
+    is_deeply(\@lines, \@wanted, "loaded by $by: " . ($checks ? 'the checks said at load, once'
+        : 'nothing said'));
+    is(-d "$dir/flags" ? 1 : 0, $checks, "loaded by $by: the flag directory "
+        . ($checks ? 'made' : 'not made'));
+}
+
+done_testing();
+1;
