@@ -69,7 +69,7 @@ measure_script() {
 # The measurements of bench/binkd_cost.sh, from the kernel's accounting and binkd's own output.
 use strict;
 use warnings;
-use POSIX qw(sysconf _SC_CLK_TCK WNOHANG);
+use POSIX qw(sysconf _SC_CLK_TCK);
 use Time::HiRes qw(time sleep);
 
 my $binkd_seconds = 60; # the longest one binkd -p may take before it is killed
@@ -142,8 +142,8 @@ sub memory {
     return;
 }
 
-# Runs binkd with the arguments, its standard error to the handle given or /dev/null, and waits
-# for it, at most $binkd_seconds. Returns its wait status.
+# Starts binkd with the arguments, its standard error to the handle given or /dev/null; returns
+# its process id. wait_binkd waits for it, at most $binkd_seconds, and returns its wait status.
 sub start_binkd {
     my ($errors, @arguments) = @_;
     my $pid = fork;
@@ -162,17 +162,15 @@ sub start_binkd {
 }
 
 sub wait_binkd {
-    my ($pid) = @_;
-    my $deadline = time + $binkd_seconds;
-    while (waitpid($pid, WNOHANG) == 0) {
-        if (time > $deadline) {
-            kill 'KILL', $pid;
-            waitpid $pid, 0;
-            die "binkd took more than $binkd_seconds s and was killed\n";
-        }
-        sleep 0.001;
-    }
-    return $?;
+    my ($pid, @arguments) = @_;
+    my $killed = 0;
+    local $SIG{ALRM} = sub { $killed = kill 'KILL', $pid };
+    alarm $binkd_seconds;
+    waitpid $pid, 0;
+    my $status = $?;
+    alarm 0;
+    die "binkd @arguments took more than $binkd_seconds s and was killed\n" if $killed;
+    return $status;
 }
 
 # polls COUNT CONFIG NODE FLO FILE RECEIVED: COUNT runs of binkd -p -P NODE CONFIG, each sending
@@ -187,7 +185,8 @@ sub polls {
         unlink $received; # a file the server has already is not sent again
         write_file($flo, "$file\n");
         my $start = time;
-        wait_binkd(start_binkd(undef, '-p', '-P', $node, $config));
+        my @arguments = ('-p', '-P', $node, $config);
+        wait_binkd(start_binkd(undef, @arguments), @arguments);
         push @walls, (time - $start) * 1000;
         die "binkd -p -P $node $config did not send $file\n" unless -f $received;
     }
@@ -207,7 +206,8 @@ sub refused {
     for (1 .. $count) {
         unlink grep { -f } glob("$outbound/* $flags/*");
         pipe my $from_binkd, my $to_here or die "cannot make a pipe: $!\n";
-        my $pid = start_binkd($to_here, '-p', '-P', $node, $config);
+        my @arguments = ('-p', '-P', $node, $config);
+        my $pid = start_binkd($to_here, @arguments);
         close $to_here;
         my ($pending, @lines) = ('');
         while (sysread $from_binkd, my $chunk, 65_536) {
@@ -216,7 +216,7 @@ sub refused {
             push @lines, [$1, $now] while $pending =~ s/\A([^\n]*)\n//;
         }
         close $from_binkd;
-        wait_binkd($pid);
+        wait_binkd($pid, @arguments);
         my ($refused) = grep { $_->[0] =~ /failed: Connection refused/ } @lines;
         my ($report) = grep { $_->[0] =~ /quellnet: .*\(status 0\)\z/ } @lines;
         die "no refusal and report line among binkd's:\n" . join("\n", map { $_->[0] } @lines) . "\n"
@@ -439,15 +439,15 @@ mapfile -t lines < <(perl_lines C rC)
 write_config rC 2:5020/1@fidonet "$(free_port)" "node 2:5020/3@fidonet 127.0.0.1:$refusing -" \
     "conlog 2" "${lines[@]}"
 # Two client managers call NODES nodes that refuse: hC holds them by the hook C, hO by binkd's
-# own try and hold. They rescan every second, and call a node again after a second.
+# own try and hold. They rescan every second, and call a node again after a second; binkd's
+# default maxclients, 100, keeps the calls that make the holds to 100 at once.
 for name in hC hO; do
     if [ "$name" = hC ]; then
         mapfile -t lines < <(perl_lines C hC)
     else
         lines=("try 1" "hold 1h")
     fi
-    write_config "$name" 2:5000/1@fidonet "$refusing" "rescan-delay 1" "call-delay 1" \
-        "maxclients $((2 * nodes))" "${lines[@]}"
+    write_config "$name" 2:5000/1@fidonet "$refusing" "rescan-delay 1" "call-delay 1" "${lines[@]}"
     for ((n = 1; n <= nodes; n++)); do
         echo "node 2:5020/$n@fidonet 127.0.0.1:$refusing -"
         : >"$name/out/$(printf '%04x%04x' 5020 "$n").clo" # a poll: binkd calls the node
