@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The .deb installed by dpkg: its files in place and working, dpkg -r keeping the default flag
-# directory, dpkg --purge removing the flags there and the directory once empty, and nothing else.
+# directory, dpkg --purge removing the flags there and the directory once empty, as the
+# directory's owner, and nothing else.
 # Usage: package_install.sh BUILD-DIR
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +20,7 @@ not_here() {
 [ "$(id -u)" = 0 ] || not_here "needs root: it installs, removes and purges the package"
 . "$here/../scripts/deps.sh"
 [ -d "$spool_root" ] || not_here "no $spool_root (binkd's spool), where the default flag directory is"
+ftn_group=$(id -g ftn 2>/dev/null) || not_here "no user ftn, binkd's, who owns the flag directory"
 
 # One run at a time, and none beside binkd_service.sh: both install the package and use the
 # default flag directory. The lock is on the spool directory itself, so no file stays.
@@ -38,6 +40,8 @@ dpkg_run() {
         fail "dpkg $*" "$(cat "$work/dpkg.log")"
     fi
 }
+# as_ftn COMMAND...: COMMAND as binkd's user, as the hook and binkd run.
+as_ftn() { setpriv --reuid=ftn --regid="$ftn_group" --clear-groups "$@"; }
 
 # What a run changes outside its own directories is noted in the journal as it goes, so that a
 # run killed before its cleanup is undone by the next one: the package purged first (it would
@@ -162,14 +166,15 @@ expect "dpkg -r keeps the flag directory and its flag" test -f "$flags/00321c45.
 
 # The flag directories to purge, each made by flags_NAME, which names its entries that a purge
 # removes (flagged) and those it keeps (others), relative to the directory, and says whether the
-# directory goes once they are purged (dir).
+# directory goes once they are purged (dir). The directory is ftn's unless said.
 flags_only() {
-    mkdir -m 0750 "$flags"
+    as_ftn mkdir -m 0750 "$flags"
     touch "$flags/00321c45.hat" "$flags/deadbeef.hld" "$flags/0123abcd.bsy"
     flagged=(00321c45.hat deadbeef.hld 0123abcd.bsy) others=() dir=gone
 }
 flags_with_others() {
-    mkdir -m 0750 "$flags" "$flags/12345678.hat"
+    as_ftn mkdir -m 0750 "$flags"
+    mkdir "$flags/12345678.hat"
     touch "$flags/00321c45.hat" "$flags/12345678.hat/87654321.hat" "$flags/notes.txt" \
         "$flags/DEADBEEF.hat" "$flags/0123456g.hat" "$flags/deadbeef" "$flags/deadbeef." \
         "$flags/deadbeef.hat.1" "$flags/abcdef0.hat" "$flags/0abcdef01.hat"
@@ -183,8 +188,19 @@ flags_with_others() {
     dir=kept
 }
 flags_link() { # the default directory a link to one beside: followed by nothing
-    ln -s "$beside/linked" "$flags"
+    as_ftn ln -s "$beside/linked" "$flags"
     flagged=() others=(00321c45.hat) dir=kept
+}
+flags_roots() { # root's: root works in no directory of binkd's spool
+    mkdir -m 0750 "$flags"
+    touch "$flags/00321c45.hat"
+    flagged=() others=(00321c45.hat) dir=kept
+}
+flags_nobodys() { # another user's: its flags go as that user, who can't remove the directory
+    mkdir -m 0750 "$flags"
+    touch "$flags/00321c45.hat"
+    chown 65534:65534 "$flags"
+    flagged=(00321c45.hat) others=() dir=kept
 }
 flags_missing() { flagged=() others=() dir=gone; }
 
@@ -220,7 +236,7 @@ purge() {
     rm -rf "$flags"
 }
 purge only dpkg # of the package removed above
-for name in with_others link missing; do purge "$name" postrm purge; done
+for name in with_others link roots nobodys missing; do purge "$name" postrm purge; done
 for arg in remove upgrade failed-upgrade abort-install abort-upgrade disappear; do
     purge only postrm "$arg"
 done
