@@ -44,11 +44,13 @@ make_deb() {
     perl "$top/scripts/debian-changelog.pl" "$top/CHANGELOG.md" "$version" \
         "$(sed -n 's/^Maintainer: //p' "$build/deb/control")" | gzip -9n >"$doc/changelog.gz"
     cp "$top/packaging/deb/lintian-overrides" "$root/usr/share/lintian/overrides/quellnet"
-    local size
+    local size script
     size=$(installed_size "$root")
     mkdir "$root/DEBIAN"
     (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
-    install -m 0755 "$top/packaging/deb/postrm" "$root/DEBIAN/postrm"
+    for script in postinst postrm; do
+        install -m 0755 "$top/packaging/deb/$script" "$root/DEBIAN/$script"
+    done
     sed -e "s/^Architecture: .*/Architecture: $1/" -e "/^Maintainer:/a Installed-Size: $size" \
         "$build/deb/control" >"$root/DEBIAN/control"
     settle "$root"

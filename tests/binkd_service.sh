@@ -128,6 +128,12 @@ make_packages "$build"
 # shellcheck source=../cmake/package.env.in
 . "$build/package.env"
 deb=$work/out/quellnet_${version}_$deb_arch.deb
+# The sysop's default flag directory, if any, is kept aside while the package's is there.
+saved=$(mktemp -d "$spool_root/quellnet-saved.XXXXXX")
+echo "saved $saved" >>"$journal"
+[ ! -e "$default_flags" ] || mv "$default_flags" "$saved/quellnet"
+made_default=1
+echo made >>"$journal"
 echo package >>"$journal"
 if while_locked dpkg -i "$deb" >"$work/dpkg-i.log" 2>&1; then
     installed=1
@@ -145,13 +151,8 @@ spool=$(mktemp -d "$spool_root/quellnet-test.XXXXXX")
 logs=$(mktemp -d "$log_root/quellnet-test.XXXXXX")
 outside=$(mktemp -d /var/lib/quellnet-test.XXXXXX)
 chown "$service_user:$service_group" "$spool" "$logs" "$outside"
-if [ -e "$default_flags" ]; then
-    saved=$(mktemp -d "$spool_root/quellnet-saved.XXXXXX")
-    echo "saved $saved" >>"$journal"
-    mv "$default_flags" "$saved/quellnet"
-fi
-made_default=1
-echo made >>"$journal"
+# The hook makes the default flag directory when it is missing: the postinst's goes.
+rm -rf "$default_flags"
 
 # in_service COMMAND...: COMMAND as the service runs binkd, in a mount namespace of its own:
 # the system read-only as ProtectSystem says, the writable paths bound read-write, a private /tmp,

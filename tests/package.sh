@@ -55,8 +55,12 @@ check_deb() {
     if lint=$(lintian --fail-on error,warning "$deb" 2>&1); then pass; else fail "$arch: lintian" "$lint"; fi
     local control=$work/control-$arch
     dpkg-deb -e "$deb" "$control"
-    expect "$arch: postrm is the packaging's" cmp "$source_dir/packaging/deb/postrm" "$control/postrm"
-    expect "$arch: postrm is executable" test -x "$control/postrm"
+    local script
+    for script in postinst postrm; do
+        expect "$arch: $script is the packaging's" \
+            cmp "$source_dir/packaging/deb/$script" "$control/$script"
+        expect "$arch: $script is executable" test -x "$control/$script"
+    done
 
     dpkg -x "$deb" "$root"
     # dpkg's rule: each file's size in KiB rounded up, 1 for each directory.

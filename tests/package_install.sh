@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The .deb installed by dpkg: its files in place and working, dpkg -r keeping the default flag
-# directory, dpkg --purge removing the flags there and the directory once empty, as the
+# The .deb under dpkg: its files in place and working; its postinst making the default flag
+# directory as binkd's user and leaving alone whatever is there; dpkg -r keeping the flag
+# directory; dpkg --purge removing the flags there and the directory once empty, as the
 # directory's owner, and nothing else.
 # Usage: package_install.sh BUILD-DIR
+# shellcheck disable=SC2016 # the sh programs in single quotes expand their own arguments
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -83,12 +85,13 @@ make_packages "$build"
 . "$build/package.env"
 deb=$work/out/quellnet_${version}_$deb_arch.deb
 dpkg -x "$deb" "$work/root"
+dpkg-deb -e "$deb" "$work/control"
 
 # The sysop's default flag directory, if any, is kept aside; the test's own is there instead.
 # Beside it in the spool, a directory of files named like flags, which no purge may touch: some
 # are linked from the test's flag directory below.
-# tree PATH: what is at PATH, and under it, with types, sizes and times.
-tree() { find "$1" -printf '%P %y %s %T@\n' 2>/dev/null | sort; }
+# tree PATH: what is at PATH, and under it, with types, modes, owners, sizes and times.
+tree() { find "$1" -printf '%P %y %m %u:%g %s %T@\n' 2>/dev/null | sort; }
 sysop_flags=$(tree "$flags")
 saved=$(mktemp -d "$spool_root/quellnet-saved.XXXXXX")
 echo "saved $saved" >>"$journal"
@@ -130,20 +133,27 @@ done | awk '{ t += $1 == "other" ? 1 : int(($1 + 1023) / 1024) } END { print t }
 expect "Installed-Size of the installed files" \
     test "$(dpkg-query -W -f='${Installed-Size}' quellnet)" = "$size"
 
-# And working: the tool raises a flag in the default directory; quellnet-holds, from /usr/bin,
-# lists it with binkd's configuration naming no flag directory; man finds both pages.
+# The postinst made the default flag directory, as binkd's user.
+expect "the postinst makes $flags, 0750, ftn's" \
+    test "$(stat -c '%F %a %u:%g' "$flags" 2>&1)" = "directory 750 $(id -u ftn):$ftn_group"
+
+# And working: the tool raises a flag in the default directory as binkd's user; quellnet-holds,
+# from /usr/bin, lists it for that user with binkd's configuration naming no flag directory; man
+# finds both pages.
 quellnet >/dev/null
 expect "quellnet on PATH prints its usage" test $? = 99
-mkdir -m 0750 "$flags"
-out=$(quellnet 2:5020/2.0 1 "$flags" all)
+out=$(as_ftn quellnet 2:5020/2.0 1 "$flags" all)
 expect "quellnet raises a flag in $flags" test $? = 0 -a -f "$flags/00321c45.hat"
-mkdir "$work/outb"
-cat >"$work/binkd.cfg" <<EOF
-domain fidonet $work/outb 2
+binkd_dir=$(mktemp -d) # one that ftn can read
+echo "scratch $binkd_dir" >>"$journal"
+chmod 0755 "$binkd_dir"
+mkdir "$binkd_dir/outb"
+cat >"$binkd_dir/binkd.cfg" <<EOF
+domain fidonet $binkd_dir/outb 2
 address 2:5020/1@fidonet
 node 2:5020/2@fidonet 127.0.0.1 -
 EOF
-out=$(quellnet-holds -c "$work/binkd.cfg" 2>&1)
+out=$(as_ftn quellnet-holds -c "$binkd_dir/binkd.cfg" 2>&1)
 status=$?
 stamp='[0-9]{4}-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9]'
 if [ "$status" = 0 ] && [[ "$out" =~ ^2:5020/2@fidonet\ held\ until\ $stamp\ by\ (.*)$ ]] &&
@@ -163,6 +173,71 @@ left=
 for file in "${file_list[@]}"; do [ -e "$file" ] && left+=" $file"; done
 expect "dpkg -r removes every file of the package" test -z "$left"
 expect "dpkg -r keeps the flag directory and its flag" test -f "$flags/00321c45.hat"
+
+# ---- the postinst ----
+
+# postinst NAME HOW: the package's postinst run as dpkg runs it (configure, or the argument HOW
+# names), after flagdir_NAME made what is at the default flag directory and named what the run
+# leaves there (want: "made", or "as it was"); it ends well either way.
+flagdir_missing() { want=made; }
+flagdir_sysop() { # a directory a sysop made, another mode and owner
+    mkdir -m 0770 "$flags" && chown root:ftn "$flags" && touch "$flags/deadbeef.hat"
+    want="as it was"
+}
+flagdir_link() { # planted by ftn, to a directory that root's mode and owner would change
+    as_ftn ln -s "$beside/linked" "$flags"
+    want="as it was"
+}
+flagdir_dangling() { # planted by ftn, to where a directory would be made
+    as_ftn ln -s "$beside/planted" "$flags"
+    want="as it was"
+}
+flagdir_file() { touch "$flags" && want="as it was"; }
+postinst() {
+    local name=$1 how=${2-configure} before beside_before said
+    rm -rf "$flags" "$beside/planted"
+    "flagdir_$name"
+    [ "$how" = configure ] || want="as it was"
+    before=$(tree "$flags"; stat -c '%F %a %u:%g' "$flags" 2>/dev/null)
+    beside_before=$(tree "$beside")
+    said=$("$work/control/postinst" "$how" "$version" 2>&1)
+    expect "postinst $how, $name: ends well, says nothing${said:+: $said}" test $? = 0 -a -z "$said"
+    if [ "$want" = made ]; then
+        expect "postinst $how, $name: makes $flags, 0750, ftn's" \
+            test "$(stat -c '%F %a %u:%g' "$flags" 2>&1)" = "directory 750 $(id -u ftn):$ftn_group"
+        before=$(tree "$flags"; stat -c '%F %a %u:%g' "$flags" 2>/dev/null)
+        "$work/control/postinst" "$how" "$version"
+        expect "postinst $how, $name: a second run changes nothing" \
+            test "$(tree "$flags"; stat -c '%F %a %u:%g' "$flags" 2>/dev/null)" = "$before"
+    else
+        expect "postinst $how, $name: leaves $flags as it was" \
+            test "$(tree "$flags"; stat -c '%F %a %u:%g' "$flags" 2>/dev/null)" = "$before"
+    fi
+    expect "postinst $how, $name: nothing beside it changes" test "$(tree "$beside")" = "$beside_before"
+    rm -rf "$flags"
+}
+for name in missing sysop link dangling file; do postinst "$name"; done
+for how in abort-upgrade abort-remove abort-deconfigure triggered; do postinst missing "$how"; done
+# Without binkd's user or its spool it makes nothing, and where ftn can't write the spool it says
+# so: in a mount namespace with no such user, no spool, or an empty spool of root's.
+cp /etc/passwd "$work/passwd" && sed -i '/^ftn:/d' "$work/passwd"
+cp /etc/group "$work/group" && sed -i '/^ftn:/d' "$work/group"
+said=$(unshare -m sh -c 'mount --bind "$1" /etc/passwd && mount --bind "$2" /etc/group &&
+    "$3" configure && ! [ -e "$4" ] && ! [ -L "$4" ] && echo nothing made' - \
+    "$work/passwd" "$work/group" "$work/control/postinst" "$flags" 2>&1)
+expect "postinst without a user ftn: makes nothing, says nothing ($said)" test "$said" = "nothing made"
+said=$(unshare -m sh -c 'mount -t tmpfs tmpfs /var/spool && "$1" configure &&
+    ! [ -e /var/spool/ftn ] && echo nothing made' - "$work/control/postinst" 2>&1)
+expect "postinst without binkd's spool: makes nothing, says nothing ($said)" test "$said" = "nothing made"
+said=$(LC_ALL=C unshare -m sh -c 'mount -t tmpfs -o mode=0755 tmpfs /var/spool/ftn &&
+    "$1" configure && ! [ -e /var/spool/ftn/quellnet ] && echo nothing made' - \
+    "$work/control/postinst" 2>&1)
+expect "postinst where ftn can't write the spool: makes nothing, ends well, says why ($said)" \
+    test "$said" = "mkdir: cannot create directory '/var/spool/ftn/quellnet': Permission denied
+quellnet: /var/spool/ftn/quellnet not made; make it as binkd's user, mode 0750
+nothing made"
+
+# ---- the purge ----
 
 # The flag directories to purge, each made by flags_NAME, which names its entries that a purge
 # removes (flagged) and those it keeps (others), relative to the directory, and says whether the
@@ -207,7 +282,6 @@ flags_missing() { flagged=() others=() dir=gone; }
 # purge NAME HOW...: the directory of flags_NAME, then HOW: "dpkg" (dpkg --purge) or "postrm ARG"
 # (the package's postrm as dpkg runs it); a purge removes what it should, anything else removes
 # nothing; nothing else in the spool changes.
-dpkg-deb -e "$deb" "$work/control"
 purge() {
     local name=$1 how=$2 arg=${3-purge} entry
     rm -rf "$flags"
