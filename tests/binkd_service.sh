@@ -17,6 +17,7 @@ build=$(cd "$1" && pwd)
 unit=/lib/systemd/system/binkd.service
 hook=/usr/share/quellnet/binkd/quellnet.pl
 default_flags=/var/spool/ftn/quellnet
+cron_file=/etc/cron.d/quellnet
 
 # not_here WHY: this machine can't run the test.
 not_here() {
@@ -86,6 +87,7 @@ undo_killed_run() {
             rm -rf "$default_flags"
             mv "$path/quellnet" "$default_flags"
         fi
+        [ ! -e "$path/cron" ] || mv "$path/cron" "$cron_file"
         rmdir "$path"
     done <"$journal"
     rm -rf "$spool_root"/quellnet-test.* "$log_root"/quellnet-test.* /var/lib/quellnet-test.*
@@ -113,6 +115,7 @@ before_cleanup() {
     fi
     if [ -n "$saved" ]; then
         [ -e "$saved/quellnet" ] && mv "$saved/quellnet" "$default_flags"
+        [ -e "$saved/cron" ] && mv "$saved/cron" "$cron_file"
         rmdir "$saved"
         saved=
     fi
@@ -128,10 +131,12 @@ make_packages "$build"
 # shellcheck source=../cmake/package.env.in
 . "$build/package.env"
 deb=$work/out/quellnet_${version}_$deb_arch.deb
-# The sysop's default flag directory, if any, is kept aside while the package's is there.
+# The sysop's default flag directory and cron file, if any, are kept aside while the package's
+# are there.
 saved=$(mktemp -d "$spool_root/quellnet-saved.XXXXXX")
 echo "saved $saved" >>"$journal"
 [ ! -e "$default_flags" ] || mv "$default_flags" "$saved/quellnet"
+[ ! -e "$cron_file" ] || mv "$cron_file" "$saved/cron"
 made_default=1
 echo made >>"$journal"
 echo package >>"$journal"

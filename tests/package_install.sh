@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # The .deb under dpkg: its files in place and working; its postinst making the default flag
-# directory as binkd's user and leaving alone whatever is there; dpkg -r keeping the flag
-# directory; dpkg --purge removing the flags there and the directory once empty, as the
-# directory's owner, and nothing else.
+# directory as binkd's user and leaving alone whatever is there; its cron file run by cron itself;
+# dpkg -r keeping the flag directory and leaving no job that fails; dpkg --purge removing the cron
+# file, the flags there and the directory once empty, as the directory's owner, and nothing else.
 # Usage: package_install.sh BUILD-DIR
 # shellcheck disable=SC2016 # the sh programs in single quotes expand their own arguments
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
 . "$here/lib.sh"
+# shellcheck source=cron_lib.sh
+. "$here/cron_lib.sh"
 build=$(cd "$1" && pwd)
 spool_root=/var/spool/ftn
 flags=$spool_root/quellnet
+cron_file=/etc/cron.d/quellnet
 journal=/var/lib/quellnet-package-test.journal
 
 # not_here WHY: this machine can't run the test.
@@ -20,6 +24,7 @@ not_here() {
     exit
 }
 [ "$(id -u)" = 0 ] || not_here "needs root: it installs, removes and purges the package"
+# shellcheck source=../scripts/deps.sh
 . "$here/../scripts/deps.sh"
 [ -d "$spool_root" ] || not_here "no $spool_root (binkd's spool), where the default flag directory is"
 ftn_group=$(id -g ftn 2>/dev/null) || not_here "no user ftn, binkd's, who owns the flag directory"
@@ -33,9 +38,10 @@ flock -w 600 9 || not_here "another test holds its lock on $spool_root"
 dpkg_state() {
     dpkg-query -W -f='${db:Status-Abbrev}' quellnet 2>/dev/null | grep -v '^un' | tr -d ' '
 }
-# dpkg_run ARGS...: dpkg, its output in $work/dpkg.log; fails the case on an error or a warning.
+# dpkg_run ARGS...: dpkg, with no terminal to ask on, its output in $work/dpkg.log; fails the
+# case on an error, a warning or a question.
 dpkg_run() {
-    if while_locked dpkg "$@" >"$work/dpkg.log" 2>&1 &&
+    if while_locked dpkg "$@" </dev/null >"$work/dpkg.log" 2>&1 &&
         ! grep -qiE '^dpkg: (warning|error)' "$work/dpkg.log"; then
         pass
     else
@@ -47,7 +53,8 @@ as_ftn() { setpriv --reuid=ftn --regid="$ftn_group" --clear-groups "$@"; }
 
 # What a run changes outside its own directories is noted in the journal as it goes, so that a
 # run killed before its cleanup is undone by the next one: the package purged first (it would
-# take the flags of a restored directory), then the default flag directory given back.
+# take the flags of a restored directory), then the default flag directory and the cron file
+# given back.
 undo() {
     [ -f "$journal" ] || return 0
     local entry path
@@ -58,6 +65,7 @@ undo() {
         case $entry in
         saved)
             [ -e "$path/quellnet" ] || [ -L "$path/quellnet" ] && mv "$path/quellnet" "$flags"
+            [ -e "$path/cron" ] && mv "$path/cron" "$cron_file"
             rmdir "$path" 2>/dev/null
             ;;
         scratch) rm -rf "$path" ;;
@@ -69,15 +77,18 @@ if [ -f "$journal" ]; then
     echo "undoing what a killed run of this test left behind"
     undo
 fi
-# A package removed but not purged (rc, as binkd_service.sh leaves it) is no hindrance: its files
-# are gone, and its purge, which is this test's, comes after the flag directory is moved aside.
 state=$(dpkg_state)
 case $state in
 "" | rc) ;;
 *) not_here "dpkg has a quellnet package here (status $state); this test installs and purges its own" ;;
 esac
 
-before_cleanup() { undo; }
+crons=() # the process ids of the crons started here
+before_cleanup() {
+    local pid
+    for pid in "${crons[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
+    undo
+}
 trap 'exit 1' INT TERM HUP # so that the cleanup runs
 enter_work_dir
 make_packages "$build"
@@ -87,16 +98,21 @@ deb=$work/out/quellnet_${version}_$deb_arch.deb
 dpkg -x "$deb" "$work/root"
 dpkg-deb -e "$deb" "$work/control"
 
-# The sysop's default flag directory, if any, is kept aside; the test's own is there instead.
-# Beside it in the spool, a directory of files named like flags, which no purge may touch: some
-# are linked from the test's flag directory below.
+# The sysop's default flag directory and cron file, if any, are kept aside; the test's own are
+# there instead. Beside them in the spool, a directory of files named like flags, which no purge
+# may touch: some are linked from the test's flag directory below.
 # tree PATH: what is at PATH, and under it, with types, modes, owners, sizes and times.
 tree() { find "$1" -printf '%P %y %m %u:%g %s %T@\n' 2>/dev/null | sort; }
 sysop_flags=$(tree "$flags")
+sysop_cron=$(tree "$cron_file")
 saved=$(mktemp -d "$spool_root/quellnet-saved.XXXXXX")
 echo "saved $saved" >>"$journal"
 if [ -e "$flags" ] || [ -L "$flags" ]; then mv "$flags" "$saved/quellnet"; fi
+if [ -e "$cron_file" ]; then mv "$cron_file" "$saved/cron"; fi
 echo made >>"$journal"
+# A package only removed (rc) is purged here, its files kept aside; the test's own purges follow.
+echo package >>"$journal"
+[ "$state" = rc ] && while_locked dpkg --purge quellnet >/dev/null
 beside=$(mktemp -d "$spool_root/quellnet-package-test.XXXXXX")
 echo "scratch $beside" >>"$journal"
 mkdir "$beside/linked"
@@ -107,9 +123,104 @@ spool_listing() {
 }
 spool_before=$(spool_listing)
 
+# ---- the cron file, run by cron ----
+
+# Debian's cron runs the package's cron file, its job every minute instead of every ten, in two
+# mount namespaces of their own, each with that file, a control job that prints a line, none of
+# the system's jobs and a sendmail that keeps what cron mails. In "flags" the spool is one of the
+# test's, with a flag directory of ftn's holding flags of every age; in "gone" it is empty, as
+# after a purge. Both run at the next minute; the rest of the test goes on meanwhile.
+cron_script=$work/cron-start.sh
+cat >"$cron_script" <<'EOF'
+set -e
+dir=$1 spool=$2
+mount -t tmpfs tmpfs "$dir/overlay"
+mkdir "$dir/overlay/upper" "$dir/overlay/work"
+mount -t overlay overlay \
+    -o "lowerdir=/usr/sbin,upperdir=$dir/overlay/upper,workdir=$dir/overlay/work" /usr/sbin
+rm -f /usr/sbin/sendmail
+install -m 0755 "$dir/sendmail" /usr/sbin/sendmail
+mount -t tmpfs tmpfs /etc/cron.d
+install -m 0644 "$dir/quellnet" "$dir/control" /etc/cron.d/
+mount --bind "$dir/crontab" /etc/crontab
+[ ! -d /var/spool/cron/crontabs ] || mount -t tmpfs tmpfs /var/spool/cron/crontabs
+mount -t tmpfs tmpfs /run
+mount --bind "$spool" /var/spool/ftn
+exec 9<&-
+exec cron -f
+EOF
+# cron_start NAME: the cron of namespace NAME, started.
+declare -A cron_pid=()
+cron_start() {
+    local dir=$work/cron-$1
+    mkdir -p "$dir/overlay" "$dir/spool"
+    chown ftn:ftn "$dir/spool"
+    printf '#!/bin/sh\ncat >>"%s/mail"\n' "$dir" >"$dir/sendmail"
+    : >"$dir/crontab"
+    echo '* * * * * root echo control' >"$dir/control"
+    sed 's|^\*/10 |* |' "$work/root$cron_file" >"$dir/quellnet"
+    if [ "$1" = flags ]; then
+        mkdir -m 0750 "$dir/spool/quellnet"
+        age_fixture "$dir/spool/quellnet"
+        chown ftn:ftn "$dir/spool/quellnet"
+    fi
+    setpriv --pdeathsig KILL unshare -m bash "$cron_script" "$dir" "$dir/spool" \
+        >"$dir/log" 2>&1 &
+    cron_pid[$1]=$!
+    crons+=("$!")
+}
+# mails NAME, control_mails NAME: the number of mails that cron NAME sent, of those the control
+# job's (one a minute).
+mails() { count_in "$work/cron-$1/mail" '^From: root (Cron Daemon)'; }
+control_mails() { count_in "$work/cron-$1/mail" '^Subject: Cron <[^>]*> echo control$'; }
+# count_in FILE PATTERN: the number of FILE's lines that match, 0 when there is no FILE.
+count_in() {
+    local n
+    n=$(grep -sc -- "$2" "$1")
+    echo "${n:-0}"
+}
+cron_checked=
+if ! need_packages cron >/dev/null; then
+    skip "the cron file under cron: cron is not installed and can't be"
+elif ! unshare -m true 2>/dev/null; then
+    skip "the cron file under cron: no mount namespace can be made here (unshare -m)"
+else
+    expect "the cron file's job runs every ten minutes" grep -q '^\*/10 ' "$work/root$cron_file"
+    cron_start flags
+    cron_start gone
+    cron_started=$(date +%s)
+    cron_checked=1
+fi
+# cron_results: once both crons ran a minute's jobs and mailed what they print, what they did.
+cron_results() {
+    local name waited
+    for name in flags gone; do
+        while [ "$(control_mails "$name")" = 0 ] && kill -0 "${cron_pid[$name]}" 2>/dev/null &&
+            [ $(($(date +%s) - cron_started)) -lt 100 ]; do
+            sleep 1
+        done
+        # its jobs over, and their mail sent: no child left
+        waited=0
+        while [ -n "$(pgrep -P "${cron_pid[$name]}")" ] && [ "$waited" -lt 30 ]; do
+            sleep 1
+            waited=$((waited + 1))
+        done
+        expect "cron $name ran the minute's jobs: the control job's mail came" \
+            test "$(control_mails "$name")" -gt 0
+        expect "cron $name: the aging mailed nothing ($(grep -sh '^Subject:' \
+            "$work/cron-$name/mail"; cat "$work/cron-$name/log"))" \
+            test "$(mails "$name")" = "$(control_mails "$name")"
+        kill "${cron_pid[$name]}" 2>/dev/null
+        wait "${cron_pid[$name]}" 2>/dev/null
+    done
+    crons=()
+    aged "cron flags: the aging" "$work/cron-flags/spool/quellnet"
+}
+
+# ---- install ----
+
 # The package as dpkg installs it: every file of the .deb there, with its mode and bytes; the
-# sizes and sums that dpkg keeps right for them.
-echo package >>"$journal"
+# sizes and sums that dpkg keeps right for them; the cron file a conffile.
 dpkg_run -i "$deb"
 expect "installed" test "$(dpkg_state)" = ii
 files=$(cd "$work/root" && find . -type f | sed 's|^\.||' | sort)
@@ -123,9 +234,13 @@ for file in "${file_list[@]}"; do
     fi
 done
 verify=$(dpkg --verify quellnet 2>&1)
-expect "dpkg --verify: the files match md5sums" test -z "$verify"
-expect "md5sums names every file" test "$(dpkg-query --control-show quellnet md5sums |
-    awk '{print "/" $2}' | sort)" = "$files"
+expect "dpkg --verify: the files match their sums" test -z "$verify"
+expect "md5sums names every file but the conffile" test "$(dpkg-query --control-show quellnet \
+    md5sums | awk '{print "/" $2}' | sort)" = "$(grep -vxF "$cron_file" <<<"$files")"
+expect "the cron file is the conffile" test "$(dpkg-query -W -f='${Conffiles}' quellnet)" = \
+    " $cron_file $(md5sum <"$cron_file" | cut -d' ' -f1)"
+expect "the cron file is root's, mode 0644, as cron wants it" \
+    test "$(stat -c '%U:%G %a' "$cron_file")" = "root:root 644"
 # dpkg's rule: each file's size in KiB rounded up, 1 for each directory (the root too).
 size=$(dpkg -L quellnet | while read -r path; do
     if [ -f "$path" ]; then stat -c %s "$path"; else echo other; fi
@@ -166,13 +281,22 @@ for page in quellnet quellnet-holds; do
     expect "man finds $page(1)" grep -qx "/usr/share/man/man1/$page.1.gz" <<<"$(man -aw "$page")"
 done
 
-# dpkg -r: the files go, the flag directory and its flag stay.
+# dpkg -r: the files go, the flag directory and its flag stay, and so does the cron file, whose
+# job goes on aging the flags and fails nothing.
 dpkg_run -r quellnet
 expect "removed, its configuration kept" test "$(dpkg_state)" = rc
 left=
-for file in "${file_list[@]}"; do [ -e "$file" ] && left+=" $file"; done
-expect "dpkg -r removes every file of the package" test -z "$left"
+for file in "${file_list[@]}"; do
+    [ "$file" = "$cron_file" ] || [ ! -e "$file" ] || left+=" $file"
+done
+expect "dpkg -r removes every file of the package but the conffile" test -z "$left"
+expect "dpkg -r keeps the cron file" cmp "$work/root$cron_file" "$cron_file"
 expect "dpkg -r keeps the flag directory and its flag" test -f "$flags/00321c45.hat"
+age_fixture "$flags"
+cron_job "$(cron_jobs "$cron_file")"
+expect "after dpkg -r, the cron job ends well and says nothing ($status: $out)" \
+    test "$status" = 0 -a -z "$out"
+aged "after dpkg -r, the cron job" "$flags"
 
 # ---- the postinst ----
 
@@ -292,6 +416,7 @@ purge() {
     if [ "$how" = dpkg ]; then
         dpkg_run --purge quellnet
         expect "$what: purged" test -z "$(dpkg_state)"
+        expect "$what: the cron file removed" test ! -e "$cron_file"
     else
         expect "$what: postrm ends well" "$work/control/postrm" "$arg"
     fi
@@ -315,8 +440,10 @@ for arg in remove upgrade failed-upgrade abort-install abort-upgrade disappear; 
     purge only postrm "$arg"
 done
 
+[ -z "$cron_checked" ] || cron_results
 undo
 expect "the sysop's flag directory is back as it was" test "$(tree "$flags")" = "$sysop_flags"
+expect "the sysop's cron file is back as it was" test "$(tree "$cron_file")" = "$sysop_cron"
 expect "no file of the test is left" test -z "$(ls -d "$spool_root"/quellnet-package-test.* \
     "$spool_root"/quellnet-saved.* "$journal" 2>/dev/null)"
 finish
