@@ -53,7 +53,7 @@ make_deb() {
     # dpkg keeps the conffiles' sums itself, as dh_md5sums leaves them out
     (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
     echo /etc/cron.d/quellnet >"$root/DEBIAN/conffiles"
-    for script in postinst postrm; do
+    for script in preinst postinst postrm; do
         install -m 0755 "$top/packaging/deb/$script" "$root/DEBIAN/$script"
     done
     sed -e "s/^Architecture: .*/Architecture: $1/" -e "/^Maintainer:/a Installed-Size: $size" \

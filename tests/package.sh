@@ -56,7 +56,7 @@ check_deb() {
     local control=$work/control-$arch
     dpkg-deb -e "$deb" "$control"
     local script
-    for script in postinst postrm; do
+    for script in preinst postinst postrm; do
         expect "$arch: $script is the packaging's" \
             cmp "$source_dir/packaging/deb/$script" "$control/$script"
         expect "$arch: $script is executable" test -x "$control/$script"

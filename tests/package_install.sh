@@ -2,7 +2,8 @@
 # The .deb under dpkg: its files in place and working; its postinst making the default flag
 # directory as binkd's user and leaving alone whatever is there; its cron file run by cron itself;
 # dpkg -r keeping the flag directory and leaving no job that fails; dpkg --purge removing the cron
-# file, the flags there and the directory once empty, as the directory's owner, and nothing else.
+# file, the flags there and the directory once empty, as the directory's owner, and nothing else;
+# its preinst making way for the package's cron file where a sysop's copy of the README's is.
 # Usage: package_install.sh BUILD-DIR
 # shellcheck disable=SC2016 # the sh programs in single quotes expand their own arguments
 set -u
@@ -11,11 +12,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 # shellcheck source=cron_lib.sh
 . "$here/cron_lib.sh"
+# shellcheck source=examples.sh
+. "$here/examples.sh"
 build=$(cd "$1" && pwd)
+top=$(cd "$here/.." && pwd -P)
 spool_root=/var/spool/ftn
 flags=$spool_root/quellnet
 cron_file=/etc/cron.d/quellnet
 journal=/var/lib/quellnet-package-test.journal
+old_commit=b500e1a # 1.3.0, whose README had the sysop make the cron file
 
 # not_here WHY: this machine can't run the test.
 not_here() {
@@ -439,6 +444,47 @@ for name in with_others link roots nobodys missing; do purge "$name" postrm purg
 for arg in remove upgrade failed-upgrade abort-install abort-upgrade disappear; do
     purge only postrm "$arg"
 done
+
+# ---- the preinst ----
+
+# A cron file that a sysop made from the README of 1.3.0 (its aging example) is removed by the
+# preinst of an install or an upgrade, so that dpkg puts the package's there without asking; one
+# changed, a link, or the package's own conffile is left to dpkg.
+readme_cron=$work/readme-cron
+git -c safe.directory="$top" -C "$top" show "$old_commit:README.md" >"$work/old-readme.md" \
+    2>/dev/null && example aging "$work/old-readme.md" >"$readme_cron"
+have_old_readme=$?
+# preinst_case NAME ARG WANT: the preinst run with ARG (install, or upgrade 1.3.0) after
+# cron_NAME put a file at the cron file's place; WANT: removed or kept.
+cron_readme() { cp "$readme_cron" "$cron_file"; }
+cron_readme_bare() { grep -v '^#' "$readme_cron" >"$cron_file"; } # without its comment
+cron_edited() { sed 's|^\*/10 |*/5 |' "$readme_cron" >"$cron_file"; }
+cron_more() { cat "$readme_cron" - >"$cron_file" <<<'0 4 * * * ftn echo more'; }
+cron_link() { cp "$readme_cron" "$work/linked-cron" && ln -s "$work/linked-cron" "$cron_file"; }
+preinst_case() {
+    local name=$1 arg=$2 want=$3 before said is
+    rm -f "$cron_file"
+    "cron_$name"
+    before=$(tree "$cron_file")
+    said=$("$work/control/preinst" "$arg" 1.3.0 2>&1)
+    expect "preinst $arg, $name: ends well, says nothing${said:+: $said}" test $? = 0 -a -z "$said"
+    if [ -e "$cron_file" ] || [ -L "$cron_file" ]; then is=kept; else is=removed; fi
+    expect "preinst $arg, $name: the cron file $want" test "$is" = "$want"
+    [ "$is" = removed ] || expect "preinst $arg, $name: the cron file as it was" \
+        test "$(tree "$cron_file")" = "$before"
+    rm -f "$cron_file"
+}
+if [ "$have_old_readme" != 0 ] || ! grep -q '^\*/10 .* ftn find ' "$readme_cron"; then
+    skip "the preinst: the sources are no git checkout with $old_commit, whose README it knows"
+else
+    for arg in install upgrade; do
+        preinst_case readme "$arg" removed
+        preinst_case readme_bare "$arg" removed
+        for name in edited more link; do preinst_case "$name" "$arg" kept; done
+    done
+    said=$(rm -f "$cron_file"; "$work/control/preinst" install 2>&1)
+    expect "preinst install, no cron file: ends well, says nothing" test $? = 0 -a -z "$said"
+fi
 
 [ -z "$cron_checked" ] || cron_results
 undo
