@@ -3,7 +3,8 @@
 # directory as binkd's user and leaving alone whatever is there; its cron file run by cron itself;
 # dpkg -r keeping the flag directory and leaving no job that fails; dpkg --purge removing the cron
 # file, the flags there and the directory once empty, as the directory's owner, and nothing else;
-# its preinst making way for the package's cron file where a sysop's copy of the README's is.
+# the upgrades from 1.3.0 and to a later version keeping the flags, binkd's hold files and the
+# sysop's edits of the cron file.
 # Usage: package_install.sh BUILD-DIR
 # shellcheck disable=SC2016 # the sh programs in single quotes expand their own arguments
 set -u
@@ -20,7 +21,7 @@ spool_root=/var/spool/ftn
 flags=$spool_root/quellnet
 cron_file=/etc/cron.d/quellnet
 journal=/var/lib/quellnet-package-test.journal
-old_commit=b500e1a # 1.3.0, whose README had the sysop make the cron file
+old_commit=b500e1a # 1.3.0, the last release without the cron file and the postinst
 
 # not_here WHY: this machine can't run the test.
 not_here() {
@@ -105,7 +106,8 @@ dpkg-deb -e "$deb" "$work/control"
 
 # The sysop's default flag directory and cron file, if any, are kept aside; the test's own are
 # there instead. Beside them in the spool, a directory of files named like flags, which no purge
-# may touch: some are linked from the test's flag directory below.
+# may touch (some are linked from the test's flag directory below), and an outbound with binkd's
+# hold files.
 # tree PATH: what is at PATH, and under it, with types, modes, owners, sizes and times.
 tree() { find "$1" -printf '%P %y %m %u:%g %s %T@\n' 2>/dev/null | sort; }
 sysop_flags=$(tree "$flags")
@@ -120,9 +122,13 @@ echo package >>"$journal"
 [ "$state" = rc ] && while_locked dpkg --purge quellnet >/dev/null
 beside=$(mktemp -d "$spool_root/quellnet-package-test.XXXXXX")
 echo "scratch $beside" >>"$journal"
-mkdir "$beside/linked"
+mkdir "$beside/linked" "$beside/outb" "$beside/outb/139c0002.pnt" "$beside/outb.001"
 touch "$beside/00321c45.hat" "$beside/cafebabe.hat" "$beside/feedface.hat" \
     "$beside/linked/00321c45.hat"
+printf 1797932733 >"$beside/outb/139c0002.hld"
+printf 1797932733 >"$beside/outb/139c0002.pnt/00000001.hld"
+printf 1797932733 >"$beside/outb.001/00020003.hld"
+chown -R ftn:ftn "$beside/outb" "$beside/outb.001"
 spool_listing() {
     find "$spool_root" -path "$flags" -prune -o -path "$saved" -prune -o -printf '%p %y\n' | sort
 }
@@ -475,7 +481,7 @@ preinst_case() {
     rm -f "$cron_file"
 }
 if [ "$have_old_readme" != 0 ] || ! grep -q '^\*/10 .* ftn find ' "$readme_cron"; then
-    skip "the preinst: the sources are no git checkout with $old_commit, whose README it knows"
+    skip "the preinst and the upgrade from 1.3.0: the sources are no git checkout with $old_commit"
 else
     for arg in install upgrade; do
         preinst_case readme "$arg" removed
@@ -485,6 +491,87 @@ else
     said=$(rm -f "$cron_file"; "$work/control/preinst" install 2>&1)
     expect "preinst install, no cron file: ends well, says nothing" test $? = 0 -a -z "$said"
 fi
+
+# ---- the upgrades ----
+
+# The upgrade from 1.3.0, whose package is built here from that commit's tree as its scripts
+# build it (the tool and the package only): the flags the hook raised and binkd's hold files stay
+# as they were, and so does the flag directory; the README's cron file of then gives way to the
+# package's, with no question asked.
+build_old() {
+    local tree=$work/old
+    mkdir "$tree" &&
+        git -c safe.directory="$top" -C "$top" archive "$old_commit" | tar -x -C "$tree" &&
+        (cd "$tree" && cmake --preset linux -DQUELLNET_TESTS=OFF && cmake --build --preset linux &&
+            SOURCE_DATE_EPOCH=$package_time bash scripts/make-packages.sh build/linux "$work/old-out")
+}
+# hold_fixture: the flag directory as the hook made it, with the flags it raised and a sysop's
+# note; none older than an hour, which a cron of this machine's might age meanwhile.
+hold_fixture() {
+    [ -d "$flags" ] || as_ftn mkdir -m 0750 "$flags"
+    as_ftn touch "$flags/00321c45.hat" "$flags/139c0002.hld"
+    as_ftn touch -d '50 minutes ago' "$flags/c9e96c03.hat"
+    touch -d '2 hours ago' "$flags/notes.txt"
+}
+held=
+if [ "$have_old_readme" = 0 ]; then
+    started=$(date +%s)
+    if build_old >"$work/old.log" 2>&1; then
+        echo "the package of 1.3.0 built in $(($(date +%s) - started)) s"
+        old_deb=$work/old-out/quellnet_1.3.0_$deb_arch.deb
+        expect "the package of $old_commit is 1.3.0's" test "$(dpkg-deb -f "$old_deb" Version)" = 1.3.0
+        dpkg_run -i "$old_deb"
+        expect "1.3.0 installed" test "$(dpkg-query -W -f='${Version}' quellnet)" = 1.3.0
+        hold_fixture
+        cp "$readme_cron" "$cron_file"
+        held=$(tree "$flags"; stat -c '%a %u:%g' "$flags"; tree "$beside")
+        dpkg_run -i "$deb"
+        expect "upgraded from 1.3.0" test "$(dpkg-query -W -f='${Version} ${db:Status-Abbrev}' \
+            quellnet)" = "$version ii "
+        expect "the upgrade from 1.3.0 keeps every flag, the directory and binkd's hold files" \
+            test "$(tree "$flags"; stat -c '%a %u:%g' "$flags"; tree "$beside")" = "$held"
+        expect "the upgrade from 1.3.0 puts the package's cron file in place of the README's" \
+            cmp "$work/root$cron_file" "$cron_file"
+    else
+        fail "the package of $old_commit builds" "$(tail -n 20 "$work/old.log")"
+    fi
+fi
+if [ -z "$held" ]; then # no upgrade from 1.3.0 installed the package: a fresh install
+    dpkg_run -i "$deb"
+    hold_fixture
+    held=$(tree "$flags"; stat -c '%a %u:%g' "$flags"; tree "$beside")
+fi
+expect "no other cron file left beside it" test -z "$(ls -d "$cron_file".* 2>/dev/null)"
+
+# Later upgrades, to this package under a later version, by dpkg's rules for a conffile: a
+# sysop's edit of the cron file stays when the new version brings the same file; an unedited one
+# is replaced by a new version's changed file. The flags stay through both.
+# repack VERSION [CRON-FILE]: this package as VERSION, with CRON-FILE as its cron file; prints
+# its path.
+repack() {
+    local tree=$work/repack-$1
+    dpkg-deb -R "$deb" "$tree"
+    sed -i "s/^Version: .*/Version: $1/" "$tree/DEBIAN/control"
+    [ -z "${2-}" ] || cp "$2" "$tree$cron_file"
+    dpkg-deb --root-owner-group -Zgzip --build "$tree" "$work/quellnet_$1.deb" >/dev/null
+    printf %s "$work/quellnet_$1.deb"
+}
+sed -i 's|^\*/10 |*/5 |' "$cron_file"
+edited=$(cat "$cron_file")
+dpkg_run -i "$(repack "$version+1")"
+expect "upgraded to $version+1" test "$(dpkg-query -W -f='${Version}' quellnet)" = "$version+1"
+expect "the upgrade to $version+1 keeps the sysop's edit" test "$(cat "$cron_file")" = "$edited"
+cp "$work/root$cron_file" "$cron_file" # the edit undone
+{ cat "$work/root$cron_file" && echo '# a line more'; } >"$work/changed-cron"
+dpkg_run -i "$(repack "$version+2" "$work/changed-cron")"
+expect "upgraded to $version+2" test "$(dpkg-query -W -f='${Version}' quellnet)" = "$version+2"
+expect "the upgrade to $version+2 brings its changed cron file" cmp "$work/changed-cron" "$cron_file"
+expect "no other cron file left beside it after the upgrades" \
+    test -z "$(ls -d "$cron_file".* 2>/dev/null)"
+expect "the later upgrades keep every flag, the directory and binkd's hold files" \
+    test "$(tree "$flags"; stat -c '%a %u:%g' "$flags"; tree "$beside")" = "$held"
+dpkg_run --purge quellnet
+expect "the purge after the upgrades removes the cron file" test ! -e "$cron_file"
 
 [ -z "$cron_checked" ] || cron_results
 undo
