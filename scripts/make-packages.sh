@@ -44,11 +44,18 @@ make_deb() {
     perl "$top/scripts/debian-changelog.pl" "$top/CHANGELOG.md" "$version" \
         "$(sed -n 's/^Maintainer: //p' "$build/deb/control")" | gzip -9n >"$doc/changelog.gz"
     cp "$top/packaging/deb/lintian-overrides" "$root/usr/share/lintian/overrides/quellnet"
-    local size
+    # The aging of the default flag directory, a conffile: dpkg keeps a sysop's edits of it.
+    mkdir -p "$root/etc/cron.d"
+    cp "$top/packaging/deb/cron" "$root/etc/cron.d/quellnet"
+    local size script
     size=$(installed_size "$root")
     mkdir "$root/DEBIAN"
+    # dpkg keeps the conffiles' sums itself, as dh_md5sums leaves them out
     (cd "$root" && find usr -type f | sort | xargs md5sum) >"$root/DEBIAN/md5sums"
-    install -m 0755 "$top/packaging/deb/postrm" "$root/DEBIAN/postrm"
+    echo /etc/cron.d/quellnet >"$root/DEBIAN/conffiles"
+    for script in preinst postinst postrm; do
+        install -m 0755 "$top/packaging/deb/$script" "$root/DEBIAN/$script"
+    done
     sed -e "s/^Architecture: .*/Architecture: $1/" -e "/^Maintainer:/a Installed-Size: $size" \
         "$build/deb/control" >"$root/DEBIAN/control"
     settle "$root"

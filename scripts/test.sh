@@ -74,10 +74,10 @@ build_and_test() {
 }
 
 need_packages cmake ninja-build g++ libc6-dev libgtest-dev zlib1g-dev util-linux \
-    mandoc man-db groff-base dpkg-dev clang-format lintian perl python3 zip unzip binkd \
+    mandoc man-db groff-base dpkg-dev clang-format lintian perl python3 zip unzip binkd cron \
     libperl-critic-perl shellcheck
 clang-format --dry-run --Werror src/*/*.cpp src/*/*.h fuzz/*.cpp fuzz/*.h
-shellcheck -x .ci/run packaging/deb/postrm cmake/*.sh.in scripts/*.sh tests/*.sh bench/*.sh
+shellcheck -x .ci/run packaging/deb/preinst packaging/deb/postinst packaging/deb/postrm cmake/*.sh.in scripts/*.sh tests/*.sh bench/*.sh
 build_and_test linux
 
 need_architectures arm64 armel

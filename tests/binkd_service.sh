@@ -17,6 +17,7 @@ build=$(cd "$1" && pwd)
 unit=/lib/systemd/system/binkd.service
 hook=/usr/share/quellnet/binkd/quellnet.pl
 default_flags=/var/spool/ftn/quellnet
+cron_file=/etc/cron.d/quellnet
 
 # not_here WHY: this machine can't run the test.
 not_here() {
@@ -86,6 +87,7 @@ undo_killed_run() {
             rm -rf "$default_flags"
             mv "$path/quellnet" "$default_flags"
         fi
+        [ ! -e "$path/cron" ] || mv "$path/cron" "$cron_file"
         rmdir "$path"
     done <"$journal"
     rm -rf "$spool_root"/quellnet-test.* "$log_root"/quellnet-test.* /var/lib/quellnet-test.*
@@ -113,6 +115,7 @@ before_cleanup() {
     fi
     if [ -n "$saved" ]; then
         [ -e "$saved/quellnet" ] && mv "$saved/quellnet" "$default_flags"
+        [ -e "$saved/cron" ] && mv "$saved/cron" "$cron_file"
         rmdir "$saved"
         saved=
     fi
@@ -128,6 +131,14 @@ make_packages "$build"
 # shellcheck source=../cmake/package.env.in
 . "$build/package.env"
 deb=$work/out/quellnet_${version}_$deb_arch.deb
+# The sysop's default flag directory and cron file, if any, are kept aside while the package's
+# are there.
+saved=$(mktemp -d "$spool_root/quellnet-saved.XXXXXX")
+echo "saved $saved" >>"$journal"
+[ ! -e "$default_flags" ] || mv "$default_flags" "$saved/quellnet"
+[ ! -e "$cron_file" ] || mv "$cron_file" "$saved/cron"
+made_default=1
+echo made >>"$journal"
 echo package >>"$journal"
 if while_locked dpkg -i "$deb" >"$work/dpkg-i.log" 2>&1; then
     installed=1
@@ -145,13 +156,8 @@ spool=$(mktemp -d "$spool_root/quellnet-test.XXXXXX")
 logs=$(mktemp -d "$log_root/quellnet-test.XXXXXX")
 outside=$(mktemp -d /var/lib/quellnet-test.XXXXXX)
 chown "$service_user:$service_group" "$spool" "$logs" "$outside"
-if [ -e "$default_flags" ]; then
-    saved=$(mktemp -d "$spool_root/quellnet-saved.XXXXXX")
-    echo "saved $saved" >>"$journal"
-    mv "$default_flags" "$saved/quellnet"
-fi
-made_default=1
-echo made >>"$journal"
+# The hook makes the default flag directory when it is missing: the postinst's goes.
+rm -rf "$default_flags"
 
 # in_service COMMAND...: COMMAND as the service runs binkd, in a mount namespace of its own:
 # the system read-only as ProtectSystem says, the writable paths bound read-write, a private /tmp,

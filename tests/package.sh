@@ -55,8 +55,16 @@ check_deb() {
     if lint=$(lintian --fail-on error,warning "$deb" 2>&1); then pass; else fail "$arch: lintian" "$lint"; fi
     local control=$work/control-$arch
     dpkg-deb -e "$deb" "$control"
-    expect "$arch: postrm is the packaging's" cmp "$source_dir/packaging/deb/postrm" "$control/postrm"
-    expect "$arch: postrm is executable" test -x "$control/postrm"
+    local script
+    for script in preinst postinst postrm; do
+        expect "$arch: $script is the packaging's" \
+            cmp "$source_dir/packaging/deb/$script" "$control/$script"
+        expect "$arch: $script is executable" test -x "$control/$script"
+    done
+    expect "$arch: the cron file is the one conffile" \
+        test "$(cat "$control/conffiles")" = /etc/cron.d/quellnet
+    expect "$arch: the cron file is root's, mode 0644, as cron wants it" grep -qE \
+        '^-rw-r--r-- root/root .* \./etc/cron\.d/quellnet$' <<<"$(dpkg-deb -c "$deb")"
 
     dpkg -x "$deb" "$root"
     # dpkg's rule: each file's size in KiB rounded up, 1 for each directory.
@@ -66,8 +74,10 @@ check_deb() {
     expect "$arch: Installed-Size by dpkg's rule" test "$(dpkg-deb -f "$deb" Installed-Size)" = "$size"
     expect "$arch: md5sums match the files" \
         bash -c "cd '$root' && md5sum --quiet --strict -c '$control/md5sums'"
-    expect "$arch: md5sums name every file" test "$(awk '{print $2}' "$control/md5sums")" = \
-        "$(cd "$root" && find usr -type f | sort)"
+    expect "$arch: md5sums name every file but the conffile" \
+        test "$(awk '{print $2}' "$control/md5sums")" = "$(cd "$root" && find usr -type f | sort)"
+    expect "$arch: the cron file is the packaging's" cmp "$source_dir/packaging/deb/cron" \
+        "$root/etc/cron.d/quellnet"
     if [ "$arch" = armhf ] || [ "$arch" = armel ]; then
         # one binary for every 32-bit ARM board: nothing past ARMv5TE, the float ABI inside it
         local attributes

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The documents' examples, taken from the documents themselves and run with the built tool in a
 # scratch directory: the README's (the check of the downloads, the tar.gz install and uninstall,
-# the usage line, the shell call, the aging line, lifting a hold by hand), the binkd guide's (a
+# the usage line, the shell call, the aging cron file, lifting a hold by hand), the binkd guide's (a
 # sysop's own hooks file, the look-up of a node's files, lifting by hand), docs/DEVELOPING.md's
 # (the install from a build tree, and the packages the scripts install) and the man page's (the
 # flag-name recipes, every entry of its mask list); also the man page's lines that repeat the
@@ -24,6 +24,8 @@ top=$(cd "$here/.." && pwd)
 . "$here/lib.sh"
 # shellcheck source=examples.sh
 . "$here/examples.sh"
+# shellcheck source=cron_lib.sh
+. "$here/cron_lib.sh"
 use_tool "$1"
 build=$(cd "$2" && pwd)
 shift 2
@@ -189,36 +191,46 @@ readme_shell_call() {
     rm -f "$spool"/* "$work/syslog"
 }
 
-# The cron line: a /etc/cron.d entry with its user, whose command removes the flags of every
-# extension older than an hour or dated more than a minute ahead, and nothing else.
+# The aging: the file the .deb ships as /etc/cron.d/quellnet, one job every ten minutes, run as
+# cron runs it (as root, who hands the work to the directory's owner): it removes the flags of
+# every extension older than an hour or dated more than a minute ahead, and nothing else, in a
+# directory of another user's; it does nothing, says nothing and ends well where the directory
+# is missing, root's, or a link.
 readme_aging() {
     block aging || return
-    local entry m h dom mon dow user command row file when kept is
-    entry=$(grep -v '^#' <<<"$block")
-    read -r m h dom mon dow user command <<<"$entry"
-    expect "$name: aging is one cron line" test "$(grep -c . <<<"$entry")" = 1
-    expect "$name: aging runs as ftn, in /etc/cron.d form" test "$user" = ftn
+    expect "$name: aging is the cron file of the package" \
+        test "$(example aging "$document")" = "$(cat "$top/packaging/deb/cron")"
+    local job m h dom mon dow user command
+    job=$(cron_jobs - <<<"$block")
+    read -r m h dom mon dow user command <<<"$job"
+    expect "$name: aging is one job" test "$(grep -c . <<<"$job")" = 1
     expect "$name: aging every ten minutes" test "$m $h $dom $mon $dow" = "*/10 * * * *"
-    expect "$name: aging command has no %, which cron would make a line break" \
-        test "${command//%/}" = "$command"
-    local ages=( # file | its time | kept
-        "a1b2c3d4.hat|2 hours ago|no" "a1b2c3d5.hld|61 minutes ago|no"
-        "0b42e46c.hat|50 minutes ago|yes" "c9e96c03.hld|now|yes"
-        "00321c45.hat|20 seconds|yes" "00321c46.hld|3 minutes|no" "00321c47.hat|30 days|no"
-        "notes.txt|2 hours ago|yes" "README|2 hours ago|yes"
-    )
-    for row in "${ages[@]}"; do
-        IFS='|' read -r file when kept <<<"$row"
-        touch -d "$when" "$spool/$file"
+    expect "$name: aging is root's job, in /etc/cron.d form" test "$user" = root
+    if [ "$(id -u)" != 0 ]; then
+        skip "$name: aging run: needs root, as whom cron runs it"
+        return
+    fi
+    # Directories the owner's find can reach, whatever the work directory's mode.
+    local aging kind dir
+    aging=$(mktemp -d)
+    chmod 0755 "$aging"
+    mkdir -m 0750 "$aging/flags" "$aging/root" "$aging/target"
+    chown 65534:65534 "$aging/flags" "$aging/target"
+    ln -s "$aging/target" "$aging/link"
+    chown -h 65534:65534 "$aging/link"
+    for kind in flags missing root link; do
+        dir=$aging/$kind
+        [ "$kind" = link ] && dir=$aging/target
+        [ "$kind" = missing ] || age_fixture "$dir"
+        cron_job "${job//$spool/$aging/$kind}"
+        expect "$name: aging in a directory $kind: ends well, says nothing ($status: $out)" \
+            test "$status" = 0 -a -z "$out"
+        case $kind in
+        flags) aged "$name: aging" "$dir" ;;
+        root | link) untouched "$name: aging in a directory $kind" "$dir" ;;
+        esac
     done
-    run_sh "$command"
-    expect "$name: aging command runs" test "$status" = 0 -a -z "$out$err"
-    for row in "${ages[@]}"; do
-        IFS='|' read -r file when kept <<<"$row"
-        if [ -e "$spool/$file" ]; then is=yes; else is=no; fi
-        expect "$name: aging: $file dated $when kept: $kept" test "$is" = "$kept"
-    done
-    rm -f "$spool"/*
+    rm -rf "$aging"
 }
 
 # Lifting by hand removes the flag the tool raised for binkd's 2:5020/2@fidonet and binkd's hold
