@@ -273,5 +273,16 @@ is_deeply([holds_outbound_files("$spool/outb")], [map { "$spool/$_" } qw(outb/13
     outb.001/00020003.pnt/0000000a.hld)], 'the hold files of an outbound');
 is_deeply([holds_outbound_files("$spool/missing")], [], 'an outbound not made yet');
 
+# The rule by which root judges a directory for uid 0: one of another user is unsafe whatever its
+# mode, as its owner can make it writable at any time.
+SKIP: {
+    skip 'only root gives a directory to another user', 1 if $> != 0;
+    mkdir "$work/theirs" or die;
+    chown 65_534, -1, "$work/theirs" or die;
+    chmod oct 555, "$work/theirs" or die;
+    is((quellnet_directory_state("$work/theirs", 0))[0], 'unsafe',
+        'a directory of another user, mode 0555, is unsafe for root');
+}
+
 done_testing();
 1;

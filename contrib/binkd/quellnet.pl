@@ -463,7 +463,7 @@ sub quellnet_directory_state {
         return ('unsafe', 0, $at, -1, 'gone') unless @up;
         my ($mode, $owner) = ($up[2] & oct 7777, $up[4]);
         return ('unsafe', $mode, $at, $owner, 'owner')
-            if $owner != $uid && $owner != 0 && $mode & oct 200;
+            if $owner != $uid && $owner != 0; # an owner can make it writable at any time
         next if $at ne $directory && $mode & oct 1000;
         return ('unsafe', $mode, $at, $owner, 'others') if $mode & oct 2;
         @group = ($mode, $at) if !@group && $mode & oct 20;
