@@ -4,11 +4,14 @@
 # Usage: holds.sh PATH-TO-QUELLNET PATH-TO-quellnet-holds.1
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
 . "$here/lib.sh"
+# shellcheck source=binkd_lib.sh
+. "$here/binkd_lib.sh"
 use_tool "$1"
 page=$(absolute "$2")
-holds=$(absolute "$here/../contrib/binkd/quellnet-holds")
-hook=$(absolute "$here/../contrib/binkd/quellnet.pl")
+source_holds=$(absolute "$here/../contrib/binkd/quellnet-holds")
+source_hook=$(absolute "$here/../contrib/binkd/quellnet.pl")
 
 # The page and the command's own documentation.
 for check in "mandoc -Tlint" "groff -man -ww -z"; do
@@ -20,79 +23,52 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS OUTPUT "EXIT STATUS" FILES EXAM
 done
 expect "the page points to the binkd guide" grep -qF /usr/share/doc/quellnet/README.binkd "$page"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES; do
-    expect "the POD has $section" grep -q "^=head1 $section\$" "$holds"
+    expect "the POD has $section" grep -q "^=head1 $section\$" "$source_holds"
 done
-expect "the POD is well-formed" podchecker "$holds" 2>/dev/null
-expect "the command is executable" test -x "$holds"
+expect "the POD is well-formed" podchecker "$source_holds" 2>/dev/null
+expect "the command is executable" test -x "$source_holds"
 
 if ! command -v binkd >/dev/null || ! command -v setpriv >/dev/null; then
     skip "binkd or setpriv is not installed (Debian: binkd, util-linux)"
     finish
     exit
 fi
+before_cleanup() { stop_all; }
 enter_work_dir
 chmod 755 "$work" # nobody (uid 65534) reads the configuration too
 umask 022
-root="$work/with blank"
-mkdir "$root"
-cd "$root" || exit 1
-
-# q TEXT: TEXT as one quoted word of binkd's configuration syntax.
-q() {
-    local text=${1//\\/\\\\}
-    printf '"%s"' "${text//\"/\\\"}"
-}
+# What other users run is copied where they can reach it: the checkout may lie in a directory
+# that only root can enter, such as /root. The command finds the hook file next to it.
+mkdir "$work/bin"
+cp "$source_holds" "$source_hook" "$binary" "$work/bin/"
+holds=$work/bin/quellnet-holds
+hook=$work/bin/quellnet.pl
+conf_dir="$work/with blank"
+log_dir=$conf_dir
+binkd_run=()
+hook_tool=$work/bin/quellnet
+mkdir "$conf_dir"
+cd "$conf_dir" || exit 1
 
 # The client 2:5020/1 calls nodes on a port where nothing listens. binkd holds a node after one
 # failed try for 10 minutes itself; the hook raises the flag of each but 2:5020/30. The include
-# is named relative to the current directory, as binkd reads it.
+# is named relative to the current directory, as binkd reads it. The nodes: 2:5020/3 a node,
+# 2:5020/9.1 a point, 1:2/3 of another zone than the domain's, 2:5020/30 held by binkd's try and
+# hold only, 2:5020/4 by a flag the tool raised, 2:5020/5 by a flag and a hold file that are old.
 down_port=$(free_port)
-mkdir outb in flags
-{
-    echo "domain fidonet $(q "$root/outb") 2"
-    echo "domain fido alias-for fidonet"
-    echo "address 2:5020/1@fidonet"
-    echo "sysname client"
-    echo "sysop tester"
-    echo "location loopback"
-    echo "nodeinfo 115200,TCP,BINKP"
-    echo "log $(q "$root/client.log") # binkd's log"
-    echo "loglevel 4"
-    echo "inbound $(q "$root/in")"
-    echo "temp-inbound $(q "$root/in")"
-    echo "iport $(free_port)"
-    echo "oport $down_port"
-    echo "try 1"
-    echo "hold 10m"
-    echo "node 2:5020/3@fidonet 127.0.0.1 -"  # a node
-    echo "node 2:5020/9.1@fidonet 127.0.0.1 -" # a point
-    echo "node 1:2/3@fidonet 127.0.0.1 -"      # another zone than the domain's
-    echo "node 2:5020/30@fido 127.0.0.1 -"     # held by binkd's try and hold only
-    echo "node 2:5020/4@fidonet 127.0.0.1 -"   # held by a flag the tool raised
-    echo "node 2:5020/5@fidonet 127.0.0.1 -"   # its flag and hold file are old
-    echo "include nodes.inc"
-    echo "perl-hooks $(q "$hook")"
-    echo "perl-strict"
-    echo "perl-var quellnet_flags $(q "$root/flags")"
-    echo "perl-var quellnet_tool $(q "$binary")"
-    echo 'perl-var quellnet_masks "all !2:5020/30"'
-} >client.cfg
+write_config client 2:5020/1@fidonet "$down_port" "domain fido alias-for fidonet" \
+    "try 1 # one failed try holds" "hold 10m" \
+    "node 2:5020/3@fidonet 127.0.0.1 -" "node 2:5020/9.1@fidonet 127.0.0.1 -" \
+    "node 1:2/3@fidonet 127.0.0.1 -" "node 2:5020/30@fido 127.0.0.1 -" \
+    "node 2:5020/4@fidonet 127.0.0.1 -" "node 2:5020/5@fidonet 127.0.0.1 -" \
+    "include nodes.inc" "$(hook_lines client)" 'perl-var quellnet_masks "all !2:5020/30"'
 echo "node 2:5020/21 127.0.0.1 - # a node of the first domain, in an included file" >nodes.inc
-cfg=$root/client.cfg
+cfg=$conf_dir/client.cfg
+outb=$conf_dir/client/out
+flags=$conf_dir/client/flags
+mkdir "$flags"
 
-# poll NODE...: one binkd run that calls the nodes, from the configuration's directory; log is
-# what it added to the log. The polls that binkd leaves in the outbound are removed first.
-poll() {
-    local before=0 node args=()
-    find outb* -name '*.?lo' -delete 2>/dev/null
-    [ -f client.log ] && before=$(wc -l <client.log)
-    for node in "$@"; do args+=(-P "$node"); done
-    timeout 60 binkd -p "${args[@]}" client.cfg >/dev/null 2>&1
-    log=$(tail -n "+$((before + 1))" client.log)
-}
-logged() { grep -qF -- "$1" <<<"$log"; }
-
-# holds [ARGS...]: runs quellnet-holds from the configuration's directory; sets status, out, err.
+# holds [ARGS...]: runs quellnet-holds from the current directory; sets status, out, err.
 holds() {
     out=$("$holds" "$@" 2>"$work/err"; rc=$?; printf x; exit $rc)
     status=$?
@@ -118,8 +94,6 @@ outcome() {
     fi
 }
 
-flag_of() { perl -e 'require $ARGV[0]; print quellnet_flag_path($ARGV[1], $ARGV[2])' \
-    "$hook" "$root/flags" "$1"; }
 # line ADDRESS FLAG HOLD-FILE: the line of a node held by those of the two files that are there,
 # until the later end: the flag's time and an hour, the time in the hold file.
 line() {
@@ -139,15 +113,15 @@ line() {
     printf '%s held until %s by %s\n' "$1" "$(date -d "@$end" '+%Y-%m-%d %H:%M:%S')" "$files"
 }
 
-node=(2:5020/3@fidonet "$(flag_of 2:5020/3.0)" "$root/outb/139c0003.hld")
-point=(2:5020/9.1@fidonet "$(flag_of 2:5020/9.1)" "$root/outb/139c0009.pnt/00000001.hld")
-zone=(1:2/3@fidonet "$(flag_of 1:2/3.0)" "$root/outb.001/00020003.hld")
-own=(2:5020/30@fidonet "$(flag_of 2:5020/30.0)" "$root/outb/139c001e.hld")
-tool=(2:5020/4@fidonet "$(flag_of 2:5020/4.0)" "$root/outb/139c0004.hld")
-old=(2:5020/5@fidonet "$(flag_of 2:5020/5.0)" "$root/outb/139c0005.hld")
-included=(2:5020/21@fidonet "$(flag_of 2:5020/21.0)" "$root/outb/139c0015.hld")
+node=(2:5020/3@fidonet "$(flag_of 2:5020/3.0 "$flags")" "$outb/139c0003.hld")
+point=(2:5020/9.1@fidonet "$(flag_of 2:5020/9.1 "$flags")" "$outb/139c0009.pnt/00000001.hld")
+zone=(1:2/3@fidonet "$(flag_of 1:2/3.0 "$flags")" "$outb.001/00020003.hld")
+own=(2:5020/30@fidonet "$(flag_of 2:5020/30.0 "$flags")" "$outb/139c001e.hld")
+tool=(2:5020/4@fidonet "$(flag_of 2:5020/4.0 "$flags")" "$outb/139c0004.hld")
+old=(2:5020/5@fidonet "$(flag_of 2:5020/5.0 "$flags")" "$outb/139c0005.hld")
+included=(2:5020/21@fidonet "$(flag_of 2:5020/21.0 "$flags")" "$outb/139c0015.hld")
 
-poll 2:5020/3 2:5020/9.1 1:2/3 2:5020/30 2:5020/21
+poll client 2:5020/3 2:5020/9.1 1:2/3 2:5020/30 2:5020/21
 for n in node point zone own included; do
     declare -n held=$n
     expect "$n: binkd tried it" logged "call to ${held[0]}"
@@ -160,13 +134,13 @@ for n in node point zone own included; do
     fi
 done
 unset -n held
-"$binary" 2:5020/4.0 1 "$root/flags" all >/dev/null
+"$binary" 2:5020/4.0 1 "$flags" all >/dev/null
 expect "tool: its flag raised, and no hold file" test -f "${tool[1]}" -a ! -e "${tool[2]}"
 holds -c client.cfg 2:5020/4@fidonet
 outcome "tool: by its flag only" 0 "$(line "${tool[@]}")"$'\n' ""
 expect "tool: by FLAG" grep -q " by ${tool[1]}\$" <<<"$out"
 # The next poll of the node the tool held: the hook writes binkd's hold file and skips the call.
-poll 2:5020/4
+poll client 2:5020/4
 expect "tool: the call is skipped" logged "call aborted by Perl on_call()"
 expect "tool: the hook writes the hold file" logged "binkd holds it by ${tool[2]}"
 expect "tool: the hold file ends with the flag's hour" \
@@ -176,13 +150,13 @@ expect "tool: the hold file ends with the flag's hour" \
 # removes a hold file whose time has passed at its next run, so these come after it.
 touch -d '2 hours ago' "${old[1]}"
 printf %s $(($(date +%s) - 60)) >"${old[2]}"
-stranger_flag=$root/flags/deadbeef.hat
-stranger_hold=$root/outb/139c004d.hld # 2:5020/77
+stranger_flag=$flags/deadbeef.hat
+stranger_hold=$outb/139c004d.hld # 2:5020/77
 touch "$stranger_flag"
 printf %s $(($(date +%s) + 600)) >"$stranger_hold"
-touch -d '2 hours ago' flags/cafebabe.hat
-printf %s $(($(date +%s) - 600)) >outb/139c004e.hld
-touch flags/notes.txt outb/139c004f.dlo
+touch -d '2 hours ago' "$flags/cafebabe.hat"
+printf %s $(($(date +%s) - 600)) >"$outb/139c004e.hld"
+touch "$flags/notes.txt" "$outb/139c004f.dlo"
 stranger() {
     local end
     case $1 in
@@ -231,23 +205,24 @@ outcome "lifted again: not held" 0 "2:5020/3@fidonet: not held"$'\n' ""
 holds -c client.cfg
 outcome "what is left after the lift" 0 "$(line "${tool[@]}"; line "${included[@]}"
     stranger "$stranger_flag"; stranger "$stranger_hold")"$'\n' ""
-poll 2:5020/3 2:5020/9.1
+poll client 2:5020/3 2:5020/9.1
 expect "lifted: binkd calls the node again" logged "call to 2:5020/3@fidonet"
 expect "lifted: and the point" logged "call to 2:5020/9.1@fidonet"
 expect "lifted: they are tried" test "$(grep -cF "trying 127.0.0.1" <<<"$log")" = 2
+no_perl_trouble client
 
 # A flag directory that others may write holds nothing, as the hook holds nothing from it.
-chmod 777 flags
+chmod 777 "$flags"
 holds -c client.cfg 2:5020/21
 outcome "unsafe flag directory: only the hold file holds" 0 "$(line "${included[0]}" "" \
-    "${included[2]}")"$'\n' "quellnet-holds: warning: the flag directory $root/flags is writable by \
+    "${included[2]}")"$'\n' "quellnet-holds: warning: the flag directory $flags is writable by \
 others (mode 0777), so its flags hold nothing"
-chmod 755 flags
+chmod 755 "$flags"
 
 # Bad input: one line on stderr, status 2, nothing removed.
 cp client.cfg secret.cfg
 chmod 600 secret.cfg
-sed "s|^perl-var quellnet_flags .*|perl-var quellnet_flags $(q "$root/no flags")|" client.cfg \
+sed "s|^perl-var quellnet_flags .*|perl-var quellnet_flags $(q "$conf_dir/no flags")|" client.cfg \
     >noflags.cfg
 sed 's|^perl-var quellnet_flags .*|perl-var quellnet_flags flags|' client.cfg >relative.cfg
 sed 's|^include nodes.inc$|include missing.inc|' client.cfg >noinclude.cfg
@@ -261,8 +236,8 @@ bad=( # who | arguments | stderr
     "holds|-c client.cfg --lift 2:5020/21 2:5020/77@fidonet|quellnet-holds: no node line of client.cfg has the address 2:5020/77@fidonet"
     "holds|-c client.cfg --lift 2:5020/21 2:5020/21@othernet|quellnet-holds: no node line of client.cfg has the address 2:5020/21@othernet"
     "holds|-c client.cfg --lift 2:5020/21 5020/4|quellnet-holds: 5020/4 is not an address such as 2:5020/2@fidonet or 2:5020/2.0"
-    "holds|-c noflags.cfg --lift 2:5020/21|quellnet-holds: the flag directory $root/no flags does not exist"
-    "holds|-c noflags.cfg|quellnet-holds: the flag directory $root/no flags does not exist"
+    "holds|-c noflags.cfg --lift 2:5020/21|quellnet-holds: the flag directory $conf_dir/no flags does not exist"
+    "holds|-c noflags.cfg|quellnet-holds: the flag directory $conf_dir/no flags does not exist"
     "holds|-c relative.cfg --lift 2:5020/21|quellnet-holds: perl-var quellnet_flags flags is not an absolute directory, optionally followed by /.EXT"
     "holds|-c noinclude.cfg --lift 2:5020/21|quellnet-holds: cannot read missing.inc: No such file or directory"
     "holds|-c loop.cfg --lift 2:5020/21|quellnet-holds: loop.inc: line 2: loop.cfg includes itself, through the include lines of loop.cfg loop.inc"
@@ -290,12 +265,12 @@ outcome "version" 0 "quellnet-holds $(perl -e 'require $ARGV[0]; print $main::VE
 # it); nowhere.
 mkdir -p "$work/usr/bin" "$work/usr/share/quellnet/binkd" "$work/tar/bin" "$work/tar/contrib/binkd" \
     "$work/alone"
-cp "$holds" "$work/usr/bin/"
-cp "$hook" "$work/usr/share/quellnet/binkd/"
-cp "$holds" "$work/tar/bin/"
-cp "$hook" "$work/tar/contrib/binkd/"
-ln -s "$holds" "$work/alone/linked"
-cp "$holds" "$work/alone/"
+cp "$source_holds" "$work/usr/bin/"
+cp "$source_hook" "$work/usr/share/quellnet/binkd/"
+cp "$source_holds" "$work/tar/bin/"
+cp "$source_hook" "$work/tar/contrib/binkd/"
+ln -s "$source_holds" "$work/alone/linked"
+cp "$source_holds" "$work/alone/"
 want=$(line "${included[@]}")$'\n'
 for place in "$work/usr/bin/quellnet-holds" "$work/tar/bin/quellnet-holds" "$work/alone/linked"; do
     out=$("$place" -c client.cfg 2:5020/21 2>&1)
@@ -309,21 +284,21 @@ expect "no hook file: said so" grep -q '^quellnet-holds: cannot find the hook fi
 # A point's directory that is a symbolic link is not lifted through: what it leads to stays.
 mkdir "$work/elsewhere"
 printf %s $(($(date +%s) + 600)) >"$work/elsewhere/00000001.hld"
-rm -rf outb/139c0009.pnt
-ln -s "$work/elsewhere" outb/139c0009.pnt
+rm -rf "$outb/139c0009.pnt"
+ln -s "$work/elsewhere" "$outb/139c0009.pnt"
 holds -c client.cfg --lift 2:5020/9.1@fidonet
 expect "linked point directory: not lifted through, status 1" test "$status" = 1
 expect "linked point directory: says why" grep -qxF \
-    "quellnet-holds: not removing $root/outb/139c0009.pnt/00000001.hld: a symbolic link on its way" <<<"$err"
+    "quellnet-holds: not removing ${point[2]}: a symbolic link on its way" <<<"$err"
 expect "linked point directory: the file it leads to stays" test -f "$work/elsewhere/00000001.hld"
-rm outb/139c0009.pnt
+rm "$outb/139c0009.pnt"
 
 # The README's examples of listing and lifting (and a translation's, when it has them), run on a
 # configuration of their own that holds their node, 2:5020/2@fidonet, by a flag and a hold file.
 # shellcheck source=examples.sh
 . "$here/examples.sh"
 mkdir "$work/doc" "$work/doc/flags" "$work/doc/outb"
-sed -e "s|$root/outb|$work/doc/outb|; s|$root/flags|$work/doc/flags|" client.cfg >"$work/doc/binkd.cfg"
+sed -e "s|$outb|$work/doc/outb|; s|$flags|$work/doc/flags|" client.cfg >"$work/doc/binkd.cfg"
 echo "node 2:5020/2@fidonet 127.0.0.1 -" >>"$work/doc/binkd.cfg"
 for document in "$here/../README.md" "$here/../README.ru.md"; do
     [ -f "$document" ] || continue
@@ -354,4 +329,5 @@ done
 if [ -n "${QUELLNET_SHOW-}" ]; then
     cat "$work/listing-all" "$work/listing-some"
 fi
+
 finish
