@@ -219,11 +219,33 @@ outcome "unsafe flag directory: only the hold file holds" 0 "$(line "${included[
 others (mode 0777), so its flags hold nothing"
 chmod 755 "$flags"
 
+# Where nothing holds, or there is no flag directory yet, that is said: no node is held.
+write_config empty 2:5020/1@fidonet "$down_port" "node 2:5020/3@fidonet 127.0.0.1 -" \
+    "$(hook_lines empty)"
+nothing=( # what is there | arguments | stdout
+    "no flag directory||no node is held"
+    "no flag directory|2:5020/3|2:5020/3@fidonet not held"
+    "no flag directory|--lift 2:5020/3|2:5020/3@fidonet: not held"
+    "an empty flag directory||no node is held"
+    "flags that hold nothing||no node is held"
+)
+for case in "${nothing[@]}"; do
+    IFS='|' read -r there arguments said <<<"$case"
+    case $there in
+    "an empty flag directory") mkdir -p "$conf_dir/empty/flags" ;;
+    "flags that hold nothing")
+        touch -d '2 hours ago' "$(flag_of 2:5020/3.0 "$conf_dir/empty/flags")"
+        printf %s $(($(date +%s) - 60)) >"$conf_dir/empty/out/139c0003.hld"
+        ;;
+    esac
+    # shellcheck disable=SC2086 # the arguments hold no blanks of their own
+    holds -c empty.cfg $arguments
+    outcome "$there: $arguments" 0 "$said"$'\n' ""
+done
+
 # Bad input: one line on stderr, status 2, nothing removed.
 cp client.cfg secret.cfg
 chmod 600 secret.cfg
-sed "s|^perl-var quellnet_flags .*|perl-var quellnet_flags $(q "$conf_dir/no flags")|" client.cfg \
-    >noflags.cfg
 sed 's|^perl-var quellnet_flags .*|perl-var quellnet_flags flags|' client.cfg >relative.cfg
 sed 's|^include nodes.inc$|include missing.inc|' client.cfg >noinclude.cfg
 { cat client.cfg; echo "include loop.inc"; } >loop.cfg
@@ -236,8 +258,6 @@ bad=( # who | arguments | stderr
     "holds|-c client.cfg --lift 2:5020/21 2:5020/77@fidonet|quellnet-holds: no node line of client.cfg has the address 2:5020/77@fidonet"
     "holds|-c client.cfg --lift 2:5020/21 2:5020/21@othernet|quellnet-holds: no node line of client.cfg has the address 2:5020/21@othernet"
     "holds|-c client.cfg --lift 2:5020/21 5020/4|quellnet-holds: 5020/4 is not an address such as 2:5020/2@fidonet or 2:5020/2.0"
-    "holds|-c noflags.cfg --lift 2:5020/21|quellnet-holds: the flag directory $conf_dir/no flags does not exist"
-    "holds|-c noflags.cfg|quellnet-holds: the flag directory $conf_dir/no flags does not exist"
     "holds|-c relative.cfg --lift 2:5020/21|quellnet-holds: perl-var quellnet_flags flags is not an absolute directory, optionally followed by /.EXT"
     "holds|-c noinclude.cfg --lift 2:5020/21|quellnet-holds: cannot read missing.inc: No such file or directory"
     "holds|-c loop.cfg --lift 2:5020/21|quellnet-holds: loop.inc: line 2: loop.cfg includes itself, through the include lines of loop.cfg loop.inc"
