@@ -301,11 +301,20 @@ status=$?
 expect "no hook file: status 2" test $status = 2
 expect "no hook file: said so" grep -q '^quellnet-holds: cannot find the hook file quellnet.pl' "$work/out"
 
-# A point's directory that is a symbolic link is not lifted through: what it leads to stays.
+# A point's directory that is a symbolic link is neither listed nor lifted through: what it
+# leads to stays.
 mkdir "$work/elsewhere"
 printf %s $(($(date +%s) + 600)) >"$work/elsewhere/00000001.hld"
 rm -rf "$outb/139c0009.pnt"
 ln -s "$work/elsewhere" "$outb/139c0009.pnt"
+holds -c client.cfg 2:5020/9.1@fidonet
+outcome "linked point directory: not listed through" 0 "$(line "${point[0]}" "${point[1]}" "")"$'\n' \
+    "quellnet-holds: warning: not reading ${point[2]}: a symbolic link on its way"
+holds -c client.cfg
+expect "linked point directory: nothing from it in the full listing" \
+    not grep -qF -e "$work/elsewhere" -e "139c0009.pnt/" <<<"$out"
+expect "linked point directory: the full listing says why" grep -qxF \
+    "quellnet-holds: warning: not reading $outb/139c0009.pnt: a symbolic link" <<<"$err"
 holds -c client.cfg --lift 2:5020/9.1@fidonet
 expect "linked point directory: not lifted through, status 1" test "$status" = 1
 expect "linked point directory: says why" grep -qxF \

@@ -273,6 +273,31 @@ is_deeply([holds_outbound_files("$spool/outb")], [map { "$spool/$_" } qw(outb/13
     outb.001/00020003.pnt/0000000a.hld)], 'the hold files of an outbound');
 is_deeply([holds_outbound_files("$spool/missing")], [], 'an outbound not made yet');
 
+# said CODE: what CODE prints on standard error, one line each, and its result.
+sub said {
+    my ($code) = @_;
+    open my $errors, '>', \my $text or die;
+    my @result = do { local *STDERR = $errors; $code->() };
+    close $errors or die;
+    return ([split /\n/, $text], @result);
+}
+
+# A point's directory or another zone's outbound that is a symbolic link is not read through:
+# what it leads to could be anywhere, and is said.
+mkdir "$work/elsewhere" or die;
+write_file("$work/elsewhere/00000001.hld", '1');
+write_file("$work/elsewhere/139c0002.hld", '1');
+symlink "$work/elsewhere", "$spool/outb/1234abcd.pnt" or die;
+symlink "$work/elsewhere", "$spool/outb.002" or die;
+my ($warned, @through) = said(sub { holds_outbound_files("$spool/outb") });
+is_deeply(\@through, [map { "$spool/$_" } qw(outb/139C0004.HLD outb/139c0002.hld
+    outb/139c0002.pnt/00000001.hld outb.001/00020003.hld outb.001/00020003.pnt/0000000a.hld)],
+    'no hold file through a linked point directory or zone outbound');
+is_deeply($warned, ["quellnet-holds: warning: not reading $spool/outb.002: a symbolic link",
+    "quellnet-holds: warning: not reading $spool/outb/1234abcd.pnt: a symbolic link"],
+    'each link said');
+unlink "$spool/outb/1234abcd.pnt", "$spool/outb.002" or die;
+
 # The rule by which root judges a directory for uid 0: one of another user is unsafe whatever its
 # mode, as its owner can make it writable at any time.
 SKIP: {
