@@ -127,13 +127,17 @@ expect "Installed-Size of the installed files" \
     test "$(dpkg-query -W -f='${Installed-Size}' quellnet)" = "$size"
 
 # And working: the tool raises a flag in the default directory; quellnet-holds, from /usr/bin,
-# lists it with binkd's configuration naming no flag directory; man finds both pages.
+# lists it with binkd's configuration naming no flag directory; man finds both pages. The flag
+# directory and the outbound are binkd's user's, the spool's owner, as binkd and its hook make
+# them; root lists as that user.
 quellnet >/dev/null
 expect "quellnet on PATH prints its usage" test $? = 99
 mkdir -m 0750 "$flags"
 out=$(quellnet 2:5020/2.0 1 "$flags" all)
 expect "quellnet raises a flag in $flags" test $? = 0 -a -f "$flags/00321c45.hat"
 mkdir "$work/outb"
+chown "$(stat -c %u:%g "$spool_root")" "$flags" "$work/outb"
+chmod 755 "$work"
 cat >"$work/binkd.cfg" <<EOF
 domain fidonet $work/outb 2
 address 2:5020/1@fidonet
