@@ -53,18 +53,20 @@ hook_lines() {
     return 0
 }
 
-# poll_begin NAME NODE: one call from NAME to NODE in the background (poll_pid); binkd ends by
-# itself, or is killed after poll_seconds. The polls an earlier call left are removed first, the
-# hold files stay. poll_end waits for it and sets log to the lines the call added to NAME.log and
-# took to its seconds; poll is both.
+# poll_begin NAME NODE...: one run of NAME in the background (poll_pid) that calls each NODE;
+# binkd ends by itself, or is killed after poll_seconds. The polls an earlier call left are removed
+# first, the hold files stay. poll_end waits for it and sets log to the lines the run added to
+# NAME.log and took to its seconds; poll is both.
 poll_begin() {
     poll_name=$1
+    local node polls=()
+    for node in "${@:2}"; do polls+=(-P "$node"); done
     find "$conf_dir/$1" \( -path "$conf_dir/$1/out/*" -o -path "$conf_dir/$1/out.*" \) -type f \
         \( -name '*.?lo' -o -name '*.?ut' \) -delete
     poll_lines=0
     [ -f "$log_dir/$1.log" ] && poll_lines=$(wc -l <"$log_dir/$1.log")
     poll_start=$SECONDS
-    timeout "$poll_seconds" "${binkd_run[@]}" binkd -p -P "$2" "$conf_dir/$1.cfg" \
+    timeout "$poll_seconds" "${binkd_run[@]}" binkd -p "${polls[@]}" "$conf_dir/$1.cfg" \
         >>"$work/$1.out" 2>&1 &
     poll_pid=$!
 }

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # quellnet-holds with real binkd: holds raised by polls through the hook and by binkd's own
 # try/hold, listed in full and by address, lifted (refused to nobody), called again; bad input.
+# As root, with an account of the test's own that owns the spool as ftn owns Debian's: root sees
+# what binkd sees, and the account can't turn root's listing and lifting against the system.
 # Usage: holds.sh PATH-TO-QUELLNET PATH-TO-quellnet-holds.1
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
 . "$here/lib.sh"
+# shellcheck source=binkd_lib.sh
+. "$here/binkd_lib.sh"
 use_tool "$1"
 page=$(absolute "$2")
-holds=$(absolute "$here/../contrib/binkd/quellnet-holds")
-hook=$(absolute "$here/../contrib/binkd/quellnet.pl")
+source_holds=$(absolute "$here/../contrib/binkd/quellnet-holds")
+source_hook=$(absolute "$here/../contrib/binkd/quellnet.pl")
 
 # The page and the command's own documentation.
 for check in "mandoc -Tlint" "groff -man -ww -z"; do
@@ -20,79 +25,56 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS OUTPUT "EXIT STATUS" FILES EXAM
 done
 expect "the page points to the binkd guide" grep -qF /usr/share/doc/quellnet/README.binkd "$page"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES; do
-    expect "the POD has $section" grep -q "^=head1 $section\$" "$holds"
+    expect "the POD has $section" grep -q "^=head1 $section\$" "$source_holds"
 done
-expect "the POD is well-formed" podchecker "$holds" 2>/dev/null
-expect "the command is executable" test -x "$holds"
+expect "the POD is well-formed" podchecker "$source_holds" 2>/dev/null
+expect "the command is executable" test -x "$source_holds"
 
 if ! command -v binkd >/dev/null || ! command -v setpriv >/dev/null; then
     skip "binkd or setpriv is not installed (Debian: binkd, util-linux)"
     finish
     exit
 fi
-enter_work_dir
-chmod 755 "$work" # nobody (uid 65534) reads the configuration too
-umask 022
-root="$work/with blank"
-mkdir "$root"
-cd "$root" || exit 1
-
-# q TEXT: TEXT as one quoted word of binkd's configuration syntax.
-q() {
-    local text=${1//\\/\\\\}
-    printf '"%s"' "${text//\"/\\\"}"
+account=
+before_cleanup() {
+    stop_all
+    if [ -n "$account" ]; then userdel "$account" && groupdel "$account-g"; fi
 }
+enter_work_dir
+chmod 755 "$work" # nobody (uid 65534) and the account read the configurations too
+umask 022
+# What other users run is copied where they can reach it: the checkout may lie in a directory
+# that only root can enter, such as /root. The command finds the hook file next to it.
+mkdir "$work/bin"
+cp "$source_holds" "$source_hook" "$binary" "$work/bin/"
+holds=$work/bin/quellnet-holds
+hook=$work/bin/quellnet.pl
+conf_dir="$work/with blank"
+log_dir=$conf_dir
+binkd_run=()
+hook_tool=$work/bin/quellnet
+mkdir "$conf_dir"
+cd "$conf_dir" || exit 1
 
 # The client 2:5020/1 calls nodes on a port where nothing listens. binkd holds a node after one
 # failed try for 10 minutes itself; the hook raises the flag of each but 2:5020/30. The include
-# is named relative to the current directory, as binkd reads it.
+# is named relative to the current directory, as binkd reads it. The nodes: 2:5020/3 a node,
+# 2:5020/9.1 a point, 1:2/3 of another zone than the domain's, 2:5020/30 held by binkd's try and
+# hold only, 2:5020/4 by a flag the tool raised, 2:5020/5 by a flag and a hold file that are old.
 down_port=$(free_port)
-mkdir outb in flags
-{
-    echo "domain fidonet $(q "$root/outb") 2"
-    echo "domain fido alias-for fidonet"
-    echo "address 2:5020/1@fidonet"
-    echo "sysname client"
-    echo "sysop tester"
-    echo "location loopback"
-    echo "nodeinfo 115200,TCP,BINKP"
-    echo "log $(q "$root/client.log") # binkd's log"
-    echo "loglevel 4"
-    echo "inbound $(q "$root/in")"
-    echo "temp-inbound $(q "$root/in")"
-    echo "iport $(free_port)"
-    echo "oport $down_port"
-    echo "try 1"
-    echo "hold 10m"
-    echo "node 2:5020/3@fidonet 127.0.0.1 -"  # a node
-    echo "node 2:5020/9.1@fidonet 127.0.0.1 -" # a point
-    echo "node 1:2/3@fidonet 127.0.0.1 -"      # another zone than the domain's
-    echo "node 2:5020/30@fido 127.0.0.1 -"     # held by binkd's try and hold only
-    echo "node 2:5020/4@fidonet 127.0.0.1 -"   # held by a flag the tool raised
-    echo "node 2:5020/5@fidonet 127.0.0.1 -"   # its flag and hold file are old
-    echo "include nodes.inc"
-    echo "perl-hooks $(q "$hook")"
-    echo "perl-strict"
-    echo "perl-var quellnet_flags $(q "$root/flags")"
-    echo "perl-var quellnet_tool $(q "$binary")"
-    echo 'perl-var quellnet_masks "all !2:5020/30"'
-} >client.cfg
+write_config client 2:5020/1@fidonet "$down_port" "domain fido alias-for fidonet" \
+    "try 1 # one failed try holds" "hold 10m" \
+    "node 2:5020/3@fidonet 127.0.0.1 -" "node 2:5020/9.1@fidonet 127.0.0.1 -" \
+    "node 1:2/3@fidonet 127.0.0.1 -" "node 2:5020/30@fido 127.0.0.1 -" \
+    "node 2:5020/4@fidonet 127.0.0.1 -" "node 2:5020/5@fidonet 127.0.0.1 -" \
+    "include nodes.inc" "$(hook_lines client)" 'perl-var quellnet_masks "all !2:5020/30"'
 echo "node 2:5020/21 127.0.0.1 - # a node of the first domain, in an included file" >nodes.inc
-cfg=$root/client.cfg
+cfg=$conf_dir/client.cfg
+outb=$conf_dir/client/out
+flags=$conf_dir/client/flags
+mkdir "$flags"
 
-# poll NODE...: one binkd run that calls the nodes, from the configuration's directory; log is
-# what it added to the log. The polls that binkd leaves in the outbound are removed first.
-poll() {
-    local before=0 node args=()
-    find outb* -name '*.?lo' -delete 2>/dev/null
-    [ -f client.log ] && before=$(wc -l <client.log)
-    for node in "$@"; do args+=(-P "$node"); done
-    timeout 60 binkd -p "${args[@]}" client.cfg >/dev/null 2>&1
-    log=$(tail -n "+$((before + 1))" client.log)
-}
-logged() { grep -qF -- "$1" <<<"$log"; }
-
-# holds [ARGS...]: runs quellnet-holds from the configuration's directory; sets status, out, err.
+# holds [ARGS...]: runs quellnet-holds from the current directory; sets status, out, err.
 holds() {
     out=$("$holds" "$@" 2>"$work/err"; rc=$?; printf x; exit $rc)
     status=$?
@@ -118,8 +100,6 @@ outcome() {
     fi
 }
 
-flag_of() { perl -e 'require $ARGV[0]; print quellnet_flag_path($ARGV[1], $ARGV[2])' \
-    "$hook" "$root/flags" "$1"; }
 # line ADDRESS FLAG HOLD-FILE: the line of a node held by those of the two files that are there,
 # until the later end: the flag's time and an hour, the time in the hold file.
 line() {
@@ -139,15 +119,15 @@ line() {
     printf '%s held until %s by %s\n' "$1" "$(date -d "@$end" '+%Y-%m-%d %H:%M:%S')" "$files"
 }
 
-node=(2:5020/3@fidonet "$(flag_of 2:5020/3.0)" "$root/outb/139c0003.hld")
-point=(2:5020/9.1@fidonet "$(flag_of 2:5020/9.1)" "$root/outb/139c0009.pnt/00000001.hld")
-zone=(1:2/3@fidonet "$(flag_of 1:2/3.0)" "$root/outb.001/00020003.hld")
-own=(2:5020/30@fidonet "$(flag_of 2:5020/30.0)" "$root/outb/139c001e.hld")
-tool=(2:5020/4@fidonet "$(flag_of 2:5020/4.0)" "$root/outb/139c0004.hld")
-old=(2:5020/5@fidonet "$(flag_of 2:5020/5.0)" "$root/outb/139c0005.hld")
-included=(2:5020/21@fidonet "$(flag_of 2:5020/21.0)" "$root/outb/139c0015.hld")
+node=(2:5020/3@fidonet "$(flag_of 2:5020/3.0 "$flags")" "$outb/139c0003.hld")
+point=(2:5020/9.1@fidonet "$(flag_of 2:5020/9.1 "$flags")" "$outb/139c0009.pnt/00000001.hld")
+zone=(1:2/3@fidonet "$(flag_of 1:2/3.0 "$flags")" "$outb.001/00020003.hld")
+own=(2:5020/30@fidonet "$(flag_of 2:5020/30.0 "$flags")" "$outb/139c001e.hld")
+tool=(2:5020/4@fidonet "$(flag_of 2:5020/4.0 "$flags")" "$outb/139c0004.hld")
+old=(2:5020/5@fidonet "$(flag_of 2:5020/5.0 "$flags")" "$outb/139c0005.hld")
+included=(2:5020/21@fidonet "$(flag_of 2:5020/21.0 "$flags")" "$outb/139c0015.hld")
 
-poll 2:5020/3 2:5020/9.1 1:2/3 2:5020/30 2:5020/21
+poll client 2:5020/3 2:5020/9.1 1:2/3 2:5020/30 2:5020/21
 for n in node point zone own included; do
     declare -n held=$n
     expect "$n: binkd tried it" logged "call to ${held[0]}"
@@ -160,13 +140,13 @@ for n in node point zone own included; do
     fi
 done
 unset -n held
-"$binary" 2:5020/4.0 1 "$root/flags" all >/dev/null
+"$binary" 2:5020/4.0 1 "$flags" all >/dev/null
 expect "tool: its flag raised, and no hold file" test -f "${tool[1]}" -a ! -e "${tool[2]}"
 holds -c client.cfg 2:5020/4@fidonet
 outcome "tool: by its flag only" 0 "$(line "${tool[@]}")"$'\n' ""
 expect "tool: by FLAG" grep -q " by ${tool[1]}\$" <<<"$out"
 # The next poll of the node the tool held: the hook writes binkd's hold file and skips the call.
-poll 2:5020/4
+poll client 2:5020/4
 expect "tool: the call is skipped" logged "call aborted by Perl on_call()"
 expect "tool: the hook writes the hold file" logged "binkd holds it by ${tool[2]}"
 expect "tool: the hold file ends with the flag's hour" \
@@ -176,13 +156,13 @@ expect "tool: the hold file ends with the flag's hour" \
 # removes a hold file whose time has passed at its next run, so these come after it.
 touch -d '2 hours ago' "${old[1]}"
 printf %s $(($(date +%s) - 60)) >"${old[2]}"
-stranger_flag=$root/flags/deadbeef.hat
-stranger_hold=$root/outb/139c004d.hld # 2:5020/77
+stranger_flag=$flags/deadbeef.hat
+stranger_hold=$outb/139c004d.hld # 2:5020/77
 touch "$stranger_flag"
 printf %s $(($(date +%s) + 600)) >"$stranger_hold"
-touch -d '2 hours ago' flags/cafebabe.hat
-printf %s $(($(date +%s) - 600)) >outb/139c004e.hld
-touch flags/notes.txt outb/139c004f.dlo
+touch -d '2 hours ago' "$flags/cafebabe.hat"
+printf %s $(($(date +%s) - 600)) >"$outb/139c004e.hld"
+touch "$flags/notes.txt" "$outb/139c004f.dlo"
 stranger() {
     local end
     case $1 in
@@ -231,29 +211,65 @@ outcome "lifted again: not held" 0 "2:5020/3@fidonet: not held"$'\n' ""
 holds -c client.cfg
 outcome "what is left after the lift" 0 "$(line "${tool[@]}"; line "${included[@]}"
     stranger "$stranger_flag"; stranger "$stranger_hold")"$'\n' ""
-poll 2:5020/3 2:5020/9.1
+poll client 2:5020/3 2:5020/9.1
 expect "lifted: binkd calls the node again" logged "call to 2:5020/3@fidonet"
 expect "lifted: and the point" logged "call to 2:5020/9.1@fidonet"
 expect "lifted: they are tried" test "$(grep -cF "trying 127.0.0.1" <<<"$log")" = 2
+no_perl_trouble client
 
-# A flag directory that others may write holds nothing, as the hook holds nothing from it.
-chmod 777 flags
-holds -c client.cfg 2:5020/21
-outcome "unsafe flag directory: only the hold file holds" 0 "$(line "${included[0]}" "" \
-    "${included[2]}")"$'\n' "quellnet-holds: warning: the flag directory $root/flags is writable by \
-others (mode 0777), so its flags hold nothing"
-chmod 755 flags
+# A flag directory that others may write holds nothing, as the hook holds nothing from it; as
+# binkd's user nothing is read there, and as root (binkd's user is root) nothing at all.
+chmod 777 "$flags"
+unsafe_text="the flag directory $flags is writable by others (mode 0777)"
+if [ "$(id -u)" = 0 ]; then
+    holds -c client.cfg 2:5020/21
+    outcome "unsafe flag directory, as root: only the hold file holds" 0 "$(line \
+        "${included[0]}" "" "${included[2]}")"$'\n' "quellnet-holds: warning: $unsafe_text, and \
+binkd's user is root, so nothing in it is listed"
+    holds -c client.cfg --lift 2:5020/4
+    outcome "unsafe flag directory, as root: nothing removed there" 1 \
+        "${tool[0]}: removed ${tool[2]}"$'\n' "quellnet-holds: $unsafe_text, and binkd's user is \
+root, so nothing in it is removed"
+    expect "unsafe flag directory, as root: the flag stays" test -f "${tool[1]}"
+fi
+holds -c client.cfg --user nobody 2:5020/21
+outcome "unsafe flag directory, as binkd's user: only the hold file holds" 0 "$(line \
+    "${included[0]}" "" "${included[2]}")"$'\n' "quellnet-holds: warning: $unsafe_text, so its \
+flags hold nothing"
+chmod 755 "$flags"
+
+# Where nothing holds, or there is no flag directory yet, that is said: no node is held.
+write_config empty 2:5020/1@fidonet "$down_port" "node 2:5020/3@fidonet 127.0.0.1 -" \
+    "$(hook_lines empty)"
+nothing=( # what is there | arguments | stdout
+    "no flag directory||no node is held"
+    "no flag directory|2:5020/3|2:5020/3@fidonet not held"
+    "no flag directory|--lift 2:5020/3|2:5020/3@fidonet: not held"
+    "an empty flag directory||no node is held"
+    "flags that hold nothing||no node is held"
+)
+for case in "${nothing[@]}"; do
+    IFS='|' read -r there arguments said <<<"$case"
+    case $there in
+    "an empty flag directory") mkdir -p "$conf_dir/empty/flags" ;;
+    "flags that hold nothing")
+        touch -d '2 hours ago' "$(flag_of 2:5020/3.0 "$conf_dir/empty/flags")"
+        printf %s $(($(date +%s) - 60)) >"$conf_dir/empty/out/139c0003.hld"
+        ;;
+    esac
+    # shellcheck disable=SC2086 # the arguments hold no blanks of their own
+    holds -c empty.cfg $arguments
+    outcome "$there: $arguments" 0 "$said"$'\n' ""
+done
 
 # Bad input: one line on stderr, status 2, nothing removed.
 cp client.cfg secret.cfg
 chmod 600 secret.cfg
-sed "s|^perl-var quellnet_flags .*|perl-var quellnet_flags $(q "$root/no flags")|" client.cfg \
-    >noflags.cfg
 sed 's|^perl-var quellnet_flags .*|perl-var quellnet_flags flags|' client.cfg >relative.cfg
 sed 's|^include nodes.inc$|include missing.inc|' client.cfg >noinclude.cfg
 { cat client.cfg; echo "include loop.inc"; } >loop.cfg
 printf '# back to the start\ninclude loop.cfg\n' >loop.inc
-keep=("${included[1]}" "${included[2]}" "${tool[1]}" "${tool[2]}")
+keep=("${included[1]}" "${included[2]}" "${tool[1]}")
 bad=( # who | arguments | stderr
     "holds|-c missing.cfg|quellnet-holds: cannot read missing.cfg: No such file or directory"
     "nobody|-c secret.cfg --lift 2:5020/21|quellnet-holds: cannot read secret.cfg: Permission denied"
@@ -261,11 +277,10 @@ bad=( # who | arguments | stderr
     "holds|-c client.cfg --lift 2:5020/21 2:5020/77@fidonet|quellnet-holds: no node line of client.cfg has the address 2:5020/77@fidonet"
     "holds|-c client.cfg --lift 2:5020/21 2:5020/21@othernet|quellnet-holds: no node line of client.cfg has the address 2:5020/21@othernet"
     "holds|-c client.cfg --lift 2:5020/21 5020/4|quellnet-holds: 5020/4 is not an address such as 2:5020/2@fidonet or 2:5020/2.0"
-    "holds|-c noflags.cfg --lift 2:5020/21|quellnet-holds: the flag directory $root/no flags does not exist"
-    "holds|-c noflags.cfg|quellnet-holds: the flag directory $root/no flags does not exist"
     "holds|-c relative.cfg --lift 2:5020/21|quellnet-holds: perl-var quellnet_flags flags is not an absolute directory, optionally followed by /.EXT"
     "holds|-c noinclude.cfg --lift 2:5020/21|quellnet-holds: cannot read missing.inc: No such file or directory"
     "holds|-c loop.cfg --lift 2:5020/21|quellnet-holds: loop.inc: line 2: loop.cfg includes itself, through the include lines of loop.cfg loop.inc"
+    "holds|-c client.cfg --user no-such-user-here --lift 2:5020/21|quellnet-holds: --user no-such-user-here: there is no such user"
 )
 for case in "${bad[@]}"; do
     IFS='|' read -r who arguments said <<<"$case"
@@ -276,7 +291,7 @@ done
 for file in "${keep[@]}"; do
     expect "bad input: $file stays" test -f "$file"
 done
-for arguments in "--lift" "--bogus" "-c"; do
+for arguments in "--lift" "--bogus" "-c" "--user"; do
     # shellcheck disable=SC2086
     holds $arguments
     expect "usage: $arguments: status 2, nothing on stdout" test "$status" = 2 -a -z "$out"
@@ -290,12 +305,12 @@ outcome "version" 0 "quellnet-holds $(perl -e 'require $ARGV[0]; print $main::VE
 # it); nowhere.
 mkdir -p "$work/usr/bin" "$work/usr/share/quellnet/binkd" "$work/tar/bin" "$work/tar/contrib/binkd" \
     "$work/alone"
-cp "$holds" "$work/usr/bin/"
-cp "$hook" "$work/usr/share/quellnet/binkd/"
-cp "$holds" "$work/tar/bin/"
-cp "$hook" "$work/tar/contrib/binkd/"
-ln -s "$holds" "$work/alone/linked"
-cp "$holds" "$work/alone/"
+cp "$source_holds" "$work/usr/bin/"
+cp "$source_hook" "$work/usr/share/quellnet/binkd/"
+cp "$source_holds" "$work/tar/bin/"
+cp "$source_hook" "$work/tar/contrib/binkd/"
+ln -s "$source_holds" "$work/alone/linked"
+cp "$source_holds" "$work/alone/"
 want=$(line "${included[@]}")$'\n'
 for place in "$work/usr/bin/quellnet-holds" "$work/tar/bin/quellnet-holds" "$work/alone/linked"; do
     out=$("$place" -c client.cfg 2:5020/21 2>&1)
@@ -306,24 +321,33 @@ status=$?
 expect "no hook file: status 2" test $status = 2
 expect "no hook file: said so" grep -q '^quellnet-holds: cannot find the hook file quellnet.pl' "$work/out"
 
-# A point's directory that is a symbolic link is not lifted through: what it leads to stays.
+# A point's directory that is a symbolic link is neither listed nor lifted through: what it
+# leads to stays.
 mkdir "$work/elsewhere"
 printf %s $(($(date +%s) + 600)) >"$work/elsewhere/00000001.hld"
-rm -rf outb/139c0009.pnt
-ln -s "$work/elsewhere" outb/139c0009.pnt
+rm -rf "$outb/139c0009.pnt"
+ln -s "$work/elsewhere" "$outb/139c0009.pnt"
+holds -c client.cfg 2:5020/9.1@fidonet
+outcome "linked point directory: not listed through" 0 "$(line "${point[0]}" "${point[1]}" "")"$'\n' \
+    "quellnet-holds: warning: not reading ${point[2]}: a symbolic link on its way"
+holds -c client.cfg
+expect "linked point directory: nothing from it in the full listing" \
+    not grep -qF -e "$work/elsewhere" -e "139c0009.pnt/" <<<"$out"
+expect "linked point directory: the full listing says why" grep -qxF \
+    "quellnet-holds: warning: not reading $outb/139c0009.pnt: a symbolic link" <<<"$err"
 holds -c client.cfg --lift 2:5020/9.1@fidonet
 expect "linked point directory: not lifted through, status 1" test "$status" = 1
 expect "linked point directory: says why" grep -qxF \
-    "quellnet-holds: not removing $root/outb/139c0009.pnt/00000001.hld: a symbolic link on its way" <<<"$err"
+    "quellnet-holds: not removing ${point[2]}: a symbolic link on its way" <<<"$err"
 expect "linked point directory: the file it leads to stays" test -f "$work/elsewhere/00000001.hld"
-rm outb/139c0009.pnt
+rm "$outb/139c0009.pnt"
 
 # The README's examples of listing and lifting (and a translation's, when it has them), run on a
 # configuration of their own that holds their node, 2:5020/2@fidonet, by a flag and a hold file.
 # shellcheck source=examples.sh
 . "$here/examples.sh"
 mkdir "$work/doc" "$work/doc/flags" "$work/doc/outb"
-sed -e "s|$root/outb|$work/doc/outb|; s|$root/flags|$work/doc/flags|" client.cfg >"$work/doc/binkd.cfg"
+sed -e "s|$outb|$work/doc/outb|; s|$flags|$work/doc/flags|" client.cfg >"$work/doc/binkd.cfg"
 echo "node 2:5020/2@fidonet 127.0.0.1 -" >>"$work/doc/binkd.cfg"
 for document in "$here/../README.md" "$here/../README.ru.md"; do
     [ -f "$document" ] || continue
@@ -354,4 +378,282 @@ done
 if [ -n "${QUELLNET_SHOW-}" ]; then
     cat "$work/listing-all" "$work/listing-some"
 fi
+
+# ---- as root, with an account that owns the spool, as ftn owns Debian's ----
+
+if [ "$(id -u)" != 0 ] || ! command -v useradd >/dev/null; then
+    skip "root's listing and lifting in another user's spool: needs root and useradd"
+    finish
+    exit
+fi
+# Accounts that killed runs of this test left behind: their process is gone.
+for left in $(getent passwd | cut -d: -f1 | grep -x 'qnh[0-9]*'); do
+    kill -0 "${left#qnh}" 2>/dev/null || { userdel "$left"; groupdel "$left-g"; }
+done 2>/dev/null
+account=qnh$$
+groupadd "$account-g" && useradd --system --user-group --groups "$account-g" \
+    --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$account" || exit 1
+uid=$(id -u "$account")
+as_account() { setpriv --reuid "$account" --regid "$account" --init-groups "$@"; }
+
+# Debian's set-up: root's configuration (root 0644) includes one with the nodes' passwords that
+# only binkd's user reads (as binkd.inc, ftn 0600); the spool is the account's (0755), and binkd
+# runs as the account, its hook making the flag directory (0750).
+conf_dir=$work/etc
+log_dir=$work/log
+spool=$conf_dir/debian
+mkdir "$conf_dir" "$log_dir"
+write_config debian 2:5020/1@fidonet "$down_port" "try 1" "hold 10m" \
+    "node 2:5020/2@fidonet 127.0.0.1 -" "node 2:5020/2.1@fidonet 127.0.0.1 -" \
+    "node 2:5020/6.1@fidonet 127.0.0.1 -" "include $(q "$conf_dir/debian.inc")" \
+    "$(hook_lines debian)"
+echo "node 2:5020/3@fidonet 127.0.0.1 secret" >"$conf_dir/debian.inc"
+chmod 600 "$conf_dir/debian.inc"
+chown "$account:" "$conf_dir/debian.inc" "$log_dir"
+chown -R "$account:" "$spool"
+sout=$spool/out
+sflags=$spool/flags
+binkd_run=(setpriv --reuid "$account" --regid "$account" --init-groups)
+poll debian 2:5020/2 2:5020/3
+binkd_run=()
+expect "Debian's set-up: the hook made the flag directory, the account's, 0750" \
+    test "$(stat -c '%U %a' "$sflags" 2>/dev/null)" = "$account 750"
+debian_node=(2:5020/2@fidonet "$(flag_of 2:5020/2.0 "$sflags")" "$sout/139c0002.hld")
+debian_inc=(2:5020/3@fidonet "$(flag_of 2:5020/3.0 "$sflags")" "$sout/139c0003.hld")
+for n in debian_node debian_inc; do
+    declare -n held=$n
+    expect "Debian's set-up: ${held[0]} held by the flag and the hold file" \
+        test -f "${held[1]}" -a -f "${held[2]}"
+done
+unset -n held
+no_perl_trouble debian
+
+# Root sees what binkd sees: the same lines as the account's, and no warning.
+debian_all="$(line "${debian_node[@]}"; line "${debian_inc[@]}")"$'\n'
+out=$(as_account "$holds" -c "$conf_dir/debian.cfg" 2>&1)
+expect "Debian's set-up: the account lists both nodes" test "$out"$'\n' = "$debian_all"
+holds -c "$conf_dir/debian.cfg"
+outcome "Debian's set-up: root lists what binkd and the hook honour" 0 "$debian_all" ""
+holds -c "$conf_dir/debian.cfg" --user "$account" 2:5020/3@fidonet
+outcome "Debian's set-up: --user, by address" 0 "$(line "${debian_inc[@]}")"$'\n' ""
+# Told that binkd runs as root, root judges the flag directory for root; it reads the include,
+# and all after it, as the account.
+holds -c "$conf_dir/debian.cfg" --user root
+outcome "Debian's set-up: --user root" 0 "$(line "${debian_node[0]}" "" "${debian_node[2]}"
+    line "${debian_inc[0]}" "" "${debian_inc[2]}")"$'\n' "quellnet-holds: warning: the flag \
+directory $sflags belongs to another user, uid $uid, who can write it (mode 0750), so its flags \
+hold nothing"
+
+# Root's listing shows nothing from a directory binkd's user can't read, and what that user
+# can't remove root doesn't either; a directory of a group of the account's is read.
+victim=$work/victim # root's only; its files are named as the spool's
+mkdir -m 700 "$victim"
+future=$(($(date +%s) + 3000))
+for name in 00321c45.hat 139c0002.hld 00000001.hld 002c0b4f.0 009b2df55.hld; do
+    printf %s "$future" >"$victim/$name"
+done
+echo "node hunter2-root-secret" >"$victim/secret"
+victim_files=$(cd "$victim" && sha256sum ./* && stat -c '%n %s %Y' ./*)
+victim_intact() { [ "$(cd "$victim" && sha256sum ./* && stat -c '%n %s %Y' ./*)" = "$victim_files" ]; }
+mkdir -m 700 "$sout/139c0005.pnt"
+mkdir -m 750 "$sout/139c0006.pnt"
+chgrp "$account-g" "$sout/139c0006.pnt"
+printf %s "$future" >"$sout/139c0005.pnt/00000001.hld"
+printf %s "$future" >"$sout/139c0006.pnt/00000001.hld"
+holds -c "$conf_dir/debian.cfg"
+outcome "a directory binkd's user can't read: nothing from it" 0 "$debian_all$(line \
+    2:5020/6.1@fidonet "" "$sout/139c0006.pnt/00000001.hld")"$'\n' "quellnet-holds: warning: cannot read the directory \
+$sout/139c0005.pnt: Permission denied, so nothing in it is listed"
+holds -c "$conf_dir/debian.cfg" --lift 2:5020/6.1@fidonet
+outcome "what binkd's user can't remove, root doesn't" 1 "" "quellnet-holds: cannot remove \
+$sout/139c0006.pnt/00000001.hld: Permission denied"
+rm -rf "$sout/139c0005.pnt" "$sout/139c0006.pnt"
+
+# Listing through a link: the account plants a point directory and another zone's outbound
+# that lead to root's directory. Nothing of it is listed.
+as_account ln -s "$victim" "$sout/1234abcd.pnt"
+as_account ln -s "$victim" "$sout.001"
+holds -c "$conf_dir/debian.cfg"
+outcome "planted links: not listed through" 0 "$debian_all" "quellnet-holds: warning: not reading \
+$sout.001: a symbolic link
+quellnet-holds: warning: not reading $sout/1234abcd.pnt: a symbolic link"
+rm "$sout/1234abcd.pnt" "$sout.001"
+
+# The race: the account swaps a real point directory and a link to root's directory, over and
+# over (renameat2 with RENAME_EXCHANGE), and keeps a hold file in the real one, while root lifts
+# the point's hold, for 30 s and 200 lifts at least. Nothing outside the spool is removed.
+cat >"$work/swap.pl" <<'EOF'
+# Exchanges 139c0002.pnt and swap in the outbound given until stopped; a hold file is kept in
+# whichever is the real directory. Prints how many exchanges it made.
+use strict;
+use warnings;
+require 'syscall.ph';
+my ($outbound, $until) = @ARGV;
+chdir $outbound or die "$outbound: $!\n";
+my $swaps = 0;
+$SIG{TERM} = sub { print "$swaps\n"; exit 0 };
+my ($point, $link) = ('139c0002.pnt', 'swap'); # syscall takes variables, not constants
+while (1) {
+    syscall(&SYS_renameat2, -100, $point, -100, $link, 2) == 0 # AT_FDCWD, RENAME_EXCHANGE
+        or die "renameat2: $!\n";
+    my $real = ++$swaps % 2 ? 'swap' : '139c0002.pnt';
+    next if -e "$real/00000001.hld";
+    open my $out, '>', "$real/00000001.hld" or die "$!\n";
+    print {$out} $until;
+    close $out or die "$!\n";
+}
+EOF
+as_account mkdir "$sout/139c0002.pnt"
+as_account ln -s "$victim" "$sout/swap"
+setpriv --reuid "$account" --regid "$account" --init-groups perl "$work/swap.pl" "$sout" \
+    "$future" >"$work/swaps" 2>&1 & # not through a function: its own process id is stopped
+swapper=$!
+daemons+=("$swapper")
+lifts=0 removed=0 linked=0 denied=0 outside=0 started=$SECONDS
+while [ "$lifts" -lt 200 ] || [ $((SECONDS - started)) -lt 30 ]; do
+    holds -c "$conf_dir/debian.cfg" --lift 2:5020/2.1@fidonet
+    lifts=$((lifts + 1))
+    case $out in *": removed "*) removed=$((removed + 1)) ;; esac
+    case $err in *"a symbolic link on its way"*) linked=$((linked + 1)) ;; esac
+    case $err in *"Permission denied"*) denied=$((denied + 1)) ;; esac
+    if [ ! -e "$victim/00000001.hld" ]; then
+        outside=$((outside + 1))
+        printf %s "$future" >"$victim/00000001.hld"
+        touch -d "@$(awk '$1 == "./00000001.hld" { print $3 }' <<<"$victim_files")" \
+            "$victim/00000001.hld"
+    fi
+done
+took=$((SECONDS - started))
+stop "$swapper"
+swaps=$(cat "$work/swaps")
+echo "race: $lifts lifts in $took s against $swaps exchanges: $removed removed in the spool," \
+    "$linked refused (a link on the way), $denied denied to the account, $outside outside the spool"
+expect "race: the account swapped all along ($swaps)" test "$swaps" -gt 1000 2>/dev/null
+expect "race: 200 lifts and 30 s at least" test "$lifts" -ge 200 -a "$took" -ge 30
+expect "race: lifts met the real directory ($removed) and the link ($linked)" \
+    test "$removed" -gt 0 -a "$linked" -gt 0
+expect "race: 0 removals outside the spool" test "$outside" = 0
+expect "race: root's directory intact" victim_intact
+rm -rf "$sout/139c0002.pnt" "$sout/swap"
+
+# As binkd's user, root lifts in the spool; the files were the account's.
+holds -c "$conf_dir/debian.cfg" --lift 2:5020/2@fidonet
+outcome "Debian's set-up: root lifts" 0 "${debian_node[0]}: removed ${debian_node[1]} and \
+${debian_node[2]}"$'\n' ""
+
+# Swapped directories: the account replaces the flag directory and the outbound by links to
+# root's directory. Where the include is the account's, root reads the rest and works in the
+# spool as the account, who can't reach root's directory. Where the configuration is all root's,
+# binkd's user is the caller, root, and neither directory is trusted: the account could redirect
+# it. With --user, root is the account again.
+grep -v '^include ' "$conf_dir/debian.cfg" >"$conf_dir/rootonly.cfg"
+as_account mv "$sflags" "$spool/flags.real"
+as_account mv "$sout" "$spool/out.real"
+as_account ln -s "$victim" "$sflags"
+as_account ln -s "$victim" "$sout"
+redirect="lies in $spool, which belongs to another user, uid $uid, who can write it (mode 0755)"
+denied="quellnet-holds: cannot remove $sflags/00321c45.hat: Permission denied
+quellnet-holds: cannot remove $sout/139c0002.hld: Permission denied"
+unread="quellnet-holds: warning: cannot read the directory $sflags: Permission denied, so nothing in \
+it is listed
+quellnet-holds: warning: cannot read the directory $sout: Permission denied, so nothing in it is \
+listed"
+swapped=( # configuration and arguments | status | stderr
+    "debian.cfg --lift 2:5020/2@fidonet|1|$denied"
+    "debian.cfg|0|$unread"
+    "rootonly.cfg --lift 2:5020/2@fidonet|1|quellnet-holds: the flag directory $sflags $redirect, \
+and binkd's user is root, so nothing in it is removed
+quellnet-holds: the outbound $sout $redirect, and binkd's user is root, so nothing in it is removed"
+    "rootonly.cfg|0|quellnet-holds: warning: the flag directory $sflags $redirect, and binkd's user \
+is root, so nothing in it is listed
+quellnet-holds: warning: the outbound $sout $redirect, and binkd's user is root, so nothing in it \
+is listed"
+    "rootonly.cfg --user $account --lift 2:5020/2@fidonet|1|$denied"
+)
+for case in "${swapped[@]}"; do
+    IFS='|' read -r arguments want_status _ <<<"$case"
+    # shellcheck disable=SC2086 # the arguments hold no blanks of their own
+    holds -c "$conf_dir/"$arguments
+    outcome "swapped directories: $arguments" "$want_status" "" "${case#*|*|}"
+    expect "swapped directories: $arguments: root's directory intact" victim_intact
+done
+rm "$sflags" "$sout"
+mv "$spool/flags.real" "$sflags"
+mv "$spool/out.real" "$sout"
+
+# A sudo rule with -c: the account's own configuration names root's directory as the outbound
+# and the flag directory (its flags named as certificate hash links, 002c0b4f.0 for
+# 2:155/188245), or includes root's secret. It is read as the account, who can't reach them; one
+# that others can write, or root's in a directory of the account's, is refused.
+home=$work/home
+mkdir "$home"
+chown "$account:" "$home"
+sysop_config() { # NAME FLAGS [LINE]: the account's configuration NAME.cfg in its directory
+    # shellcheck disable=SC2016 # the sh program expands its $1 itself
+    as_account sh -c 'cat >"$1"' - "$home/$1.cfg" <<EOF
+domain fidonet $victim 2
+address 2:5020/1@fidonet
+perl-var quellnet_flags $2
+node 2:155/188245@fidonet -
+node 2:5020/2@fidonet -
+${3-}
+EOF
+}
+sysop_config certs "$victim/.0"
+sysop_config hat "$victim"
+sysop_config secret "$victim" "include $victim/secret"
+sysop_config open "$victim"
+chmod 666 "$home/open.cfg"
+cp "$home/hat.cfg" "$home/root.cfg"
+echo "include $(q "$home/secret.cfg")" >"$conf_dir/through.cfg"
+sudo_c=( # configuration | lifted | status | stderr
+    "$home/certs.cfg|2:155/188245|1|quellnet-holds: cannot remove $victim/002c0b4f.0: Permission denied
+quellnet-holds: cannot remove $victim/009b2df55.hld: Permission denied"
+    "$home/hat.cfg|2:5020/2|1|quellnet-holds: cannot remove $victim/00321c45.hat: Permission denied
+quellnet-holds: cannot remove $victim/139c0002.hld: Permission denied"
+    "$home/secret.cfg|2:5020/2|2|quellnet-holds: cannot read $victim/secret: Permission denied"
+    "$conf_dir/through.cfg|2:5020/2|2|quellnet-holds: cannot read $victim/secret: Permission denied"
+    "$home/open.cfg|2:5020/2|2|quellnet-holds: $home/open.cfg is refused: others than its owner can write it (mode 0666)"
+    "$home/root.cfg|2:5020/2|2|quellnet-holds: $home/root.cfg is refused: its directory $home belongs to another user, uid $uid, who can write it (mode 0755)"
+)
+for case in "${sudo_c[@]}"; do
+    IFS='|' read -r config lifted want_status _ <<<"$case"
+    holds -c "$config" --lift "$lifted"
+    outcome "sudo -c ${config#"$work"/} --lift $lifted" "$want_status" "" "${case#*|*|*|}"
+    expect "sudo -c ${config#"$work"/}: nothing of root's secret" not grep -q hunter2 <<<"$out$err"
+    expect "sudo -c ${config#"$work"/}: root's directory intact" victim_intact
+done
+
+# A binkd run as root, whose spool lies in a directory of the account's: nothing in it is
+# listed or lifted, as the account could redirect it; nor when it has done so.
+rootspool=$home/rootspool
+mkdir -p "$rootspool/out" "$rootspool/flags"
+chmod 750 "$rootspool/flags"
+printf %s "$future" >"$rootspool/out/139c0002.hld"
+touch "$rootspool/flags/00321c45.hat"
+printf 'domain fidonet %s 2\naddress 2:5020/1\nnode 2:5020/2 -\nperl-var quellnet_flags %s\n' \
+    "$(q "$rootspool/out")" "$(q "$rootspool/flags")" >"$conf_dir/rootbinkd.cfg"
+root_redirect="lies in $home, which belongs to another user, uid $uid, who can write it (mode 0755)"
+holds -c "$conf_dir/rootbinkd.cfg"
+outcome "a root binkd's spool in the account's directory: nothing listed" 0 "" "quellnet-holds: \
+warning: the flag directory $rootspool/flags $root_redirect, and binkd's user is root, so nothing \
+in it is listed
+quellnet-holds: warning: the outbound $rootspool/out $root_redirect, and binkd's user is root, so \
+nothing in it is listed"
+holds -c "$conf_dir/rootbinkd.cfg" --lift 2:5020/2@fidonet
+expect "a root binkd's spool in the account's directory: nothing lifted, status 1" \
+    test "$status" = 1 -a -z "$out" -a -f "$rootspool/out/139c0002.hld" \
+    -a -f "$rootspool/flags/00321c45.hat"
+as_account mv "$rootspool" "$home/rootspool.old"
+as_account mkdir "$rootspool"
+as_account ln -s "$victim" "$rootspool/out"
+as_account ln -s "$victim" "$rootspool/flags"
+root_redirect="lies in $rootspool, which belongs to another user, uid $uid, who can write it \
+(mode 0755)"
+holds -c "$conf_dir/rootbinkd.cfg" --lift 2:5020/2@fidonet
+outcome "a root binkd's spool redirected: nothing lifted" 1 "" "quellnet-holds: the flag \
+directory $rootspool/flags $root_redirect, and binkd's user is root, so nothing in it is removed
+quellnet-holds: the outbound $rootspool/out $root_redirect, and binkd's user is root, so nothing \
+in it is removed"
+expect "a root binkd's spool redirected: root's directory intact" victim_intact
 finish

@@ -273,5 +273,183 @@ is_deeply([holds_outbound_files("$spool/outb")], [map { "$spool/$_" } qw(outb/13
     outb.001/00020003.pnt/0000000a.hld)], 'the hold files of an outbound');
 is_deeply([holds_outbound_files("$spool/missing")], [], 'an outbound not made yet');
 
+# The rule by which root judges a directory for uid 0: one of another user is unsafe whatever its
+# mode, as its owner can make it writable at any time.
+SKIP: {
+    skip 'only root gives a directory to another user', 1 if $> != 0;
+    mkdir "$work/theirs" or die;
+    chown 65_534, -1, "$work/theirs" or die;
+    chmod oct 555, "$work/theirs" or die;
+    is((quellnet_directory_state("$work/theirs", 0))[0], 'unsafe',
+        'a directory of another user, mode 0555, is unsafe for root');
+}
+
+# said CODE: what CODE prints on standard error, one line each, and its result.
+sub said {
+    my ($code) = @_;
+    open my $errors, '>', \my $text or die;
+    my @result = do { local *STDERR = $errors; $code->() };
+    close $errors or die;
+    return ([split /\n/, $text], @result);
+}
+
+# A point's directory or another zone's outbound that is a symbolic link is not read through:
+# what it leads to could be anywhere, and is said.
+mkdir "$work/elsewhere" or die;
+write_file("$work/elsewhere/00000001.hld", '1');
+write_file("$work/elsewhere/139c0002.hld", '1');
+symlink "$work/elsewhere", "$spool/outb/1234abcd.pnt" or die;
+symlink "$work/elsewhere", "$spool/outb.002" or die;
+my ($warned, @through) = said(sub { holds_outbound_files("$spool/outb") });
+is_deeply(\@through, [map { "$spool/$_" } qw(outb/139C0004.HLD outb/139c0002.hld
+    outb/139c0002.pnt/00000001.hld outb.001/00020003.hld outb.001/00020003.pnt/0000000a.hld)],
+    'no hold file through a linked point directory or zone outbound');
+is_deeply($warned, ["quellnet-holds: warning: not reading $spool/outb.002: a symbolic link",
+    "quellnet-holds: warning: not reading $spool/outb/1234abcd.pnt: a symbolic link"],
+    'each link said');
+unlink "$spool/outb/1234abcd.pnt", "$spool/outb.002" or die;
+
+# binkd's user: --user, else the owner of the first domain's outbound, else that of the flag
+# directory, each a real directory, else the caller.
+mkdir "$work/owned" or die;
+mkdir "$work/flags-owned" or die;
+symlink "$work/owned", "$work/owned-link" or die;
+if ($> == 0) { # owners that are neither the caller nor each other
+    chown 65_534, -1, "$work/owned" or die;
+    chown 1, -1, "$work/flags-owned" or die;
+}
+sub outbounds_at {
+    my (@outbounds) = @_;
+    return {domain_list => [{name => 'alias', alias_of => 'x'},
+        map { +{name => "n$_", outbound => $_} } @outbounds]};
+}
+my @users = ( # set-up | --user | uid
+    [outbounds_at("$work/owned"), undef, (stat "$work/owned")[4]],
+    [outbounds_at("$work/none", "$work/owned"), undef, $>],
+    [+{%{outbounds_at("$work/owned-link")}, flags => "$work/flags-owned"}, undef,
+        (stat "$work/flags-owned")[4]],
+    [+{%{outbounds_at("$work/none")}, flags => "$work/owned-link"}, undef, $>],
+    [outbounds_at("$work/owned"), 'root', 0],
+    [outbounds_at("$work/owned"), '0', 0],
+);
+for (@users) {
+    my ($setup, $user, $uid) = @{$_};
+    my $of = defined $user ? "--user $user" : "of $setup->{domain_list}[1]{outbound}";
+    $of .= " and $setup->{flags}" if $setup->{flags};
+    is(holds_binkd_uid($setup, $user), $uid, "binkd's user $of");
+}
+ok(!defined eval { holds_binkd_uid({domain_list => []}, 'no-such-user-here') }, 'an unknown user');
+is($@, "--user no-such-user-here: there is no such user\n", 'the unknown user named');
+
+# As root: the configuration files it reads, binkd's user it becomes, the directories it trusts.
+# child CODE: what CODE returns, run in a child process, which may give up root for good.
+sub child {
+    my ($code) = @_;
+    my $pid = open my $from, '-|';
+    die "fork: $!" unless defined $pid;
+    if (!$pid) {
+        my $text = eval { $code->() };
+        print defined $text ? $text : "died: $@";
+        POSIX::_exit(0);
+    }
+    my $text = do { local $/ = undef; <$from> };
+    close $from;
+    return $text;
+}
+SKIP: {
+    skip 'only root opens a configuration by its owner, and changes its user', 20 if $> != 0;
+    chmod oct 755, $work or die; # the children as uid 65534 come in
+    my $nobody = 65534;
+    my $nogroup = (getpwuid $nobody)[3];
+    is(child(sub {
+        holds_become($nobody);
+        open my $status, '<', '/proc/self/status' or die;
+        my @ids = grep { /\A(?:Uid|Gid|Groups):/ } <$status>;
+        close $status or die;
+        local $! = 0;
+        $> = 0; ## no critic (RequireLocalizedPunctuationVars) -- the child tries to be root again
+        return join('', @ids) . "$> $!";
+    }), "Uid:\t$nobody\t$nobody\t$nobody\t$nobody\nGid:\t$nogroup\t$nogroup\t$nogroup\t$nogroup\n"
+        . "Groups:\t$nogroup \n$nobody Operation not permitted",
+        'root becomes binkd\'s user for good: every id, the groups, no way back');
+
+    # The files: each case is its mode, its owner, its directory's mode and owner, and why it is
+    # refused (undef: read).
+    my $conf = "$work/conf";
+    mkdir $conf or die;
+    my @files = (
+        [oct 644, 0, oct 755, 0, undef],
+        [oct 600, 0, oct 700, 0, undef],
+        [oct 640, 0, oct 1755, 0, undef],
+        [oct 664, 0, oct 755, 0, 'others than its owner can write it (mode 0664)'],
+        [oct 646, 0, oct 755, 0, 'others than its owner can write it (mode 0646)'],
+        [oct 644, 0, oct 777, 0, "its directory $conf is writable by others (mode 0777)"],
+        [oct 644, 0, oct 1777, 0, "its directory $conf is writable by others (mode 1777)"],
+        [oct 644, 0, oct 775, 0, "its directory $conf is writable by its group (mode 0775)"],
+        [oct 644, 0, oct 755, $nobody, "its directory $conf belongs to another user, uid $nobody,"
+            . ' who can write it (mode 0755)'],
+        [oct 644, 0, oct 555, $nobody, "its directory $conf belongs to another user, uid $nobody,"
+            . ' who can write it (mode 0555)'],
+        [oct 644, $nobody, oct 755, 0, undef],
+        [oct 664, $nobody, oct 755, 0, 'others than its owner can write it (mode 0664)'],
+        [oct 644, $nobody, oct 755, $nobody, undef],
+        [oct 644, $nobody, oct 755, 1, "its directory $conf belongs to another user, uid 1, who"
+            . ' can write it (mode 0755)'],
+    );
+    for (@files) {
+        my ($mode, $owner, $directory_mode, $directory_owner, $why) = @{$_};
+        my $file = write_file("$conf/binkd.cfg", "domain fidonet /srv/outb 2\n");
+        chown $owner, -1, $file or die;
+        chmod $mode, $file or die;
+        chown $directory_owner, -1, $conf or die;
+        chmod $directory_mode, $conf or die;
+        my $case = sprintf 'a file of uid %d, mode %04o, in a directory of uid %d, mode %04o',
+            $owner, $mode, $directory_owner, $directory_mode;
+        my $got = child(sub {
+            my $in = holds_open_config($file);
+            return "read as uid $>: " . <$in>;
+        });
+        is($got, defined $why ? "died: $file is refused: $why\n"
+            : "read as uid $owner: domain fidonet /srv/outb 2\n", $case);
+        chmod oct 755, $conf or die;
+        chown 0, -1, $conf or die;
+        unlink $file or die;
+    }
+    mkdir "$work/open" or die;
+    chmod oct 777, "$work/open" or die;
+    write_file("$work/open/binkd.cfg", '');
+    symlink "$work/open/binkd.cfg", "$conf/linked.cfg" or die;
+    is(child(sub { holds_open_config("$conf/linked.cfg") }),
+        "died: $conf/linked.cfg is refused: its directory $work/open is writable by others"
+        . " (mode 0777)\n",
+        'a link is judged where its file lies');
+    system('mkfifo', "$conf/fifo.cfg") == 0 or die;
+    my $started = time;
+    is(child(sub { holds_open_config("$conf/fifo.cfg") }),
+        "died: $conf/fifo.cfg is refused: it is not a regular file\n", 'a FIFO is refused');
+    ok(time - $started < 3, 'and does not block');
+
+    # What a file of another owner includes is read as that owner: root's own secret is not.
+    my $secret = write_file("$conf/secret", "node hunter2-root-secret\n");
+    chmod oct 600, $secret or die;
+    my $sysop = write_file("$conf/sysop.cfg", "domain fidonet /srv/outb 2\ninclude $secret\n");
+    chown $nobody, -1, $sysop or die;
+    is(child(sub { holds_read_config($sysop) }),
+        "died: cannot read $secret: Permission denied\n", 'a file of uid 65534 includes root\'s');
+
+    # A listing as binkd's user shows nothing from a directory that user can't read.
+    chmod oct 700, "$spool/outb/139c0002.pnt" or die;
+    my @unread = split /\n/, child(sub {
+        holds_become($nobody);
+        my ($lines, @files) = said(sub { holds_outbound_files("$spool/outb") });
+        return join "\n", @{$lines}, @files;
+    });
+    is_deeply(\@unread, ["quellnet-holds: warning: cannot read the directory"
+        . " $spool/outb/139c0002.pnt: Permission denied, so nothing in it is listed",
+        map { "$spool/$_" } qw(outb/139C0004.HLD outb/139c0002.hld outb.001/00020003.hld
+        outb.001/00020003.pnt/0000000a.hld)], 'a point directory binkd\'s user can\'t read');
+    chmod oct 755, "$spool/outb/139c0002.pnt" or die;
+}
+
 done_testing();
 1;

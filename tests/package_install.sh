@@ -264,8 +264,8 @@ expect "the postinst makes $flags, 0750, ftn's" \
     test "$(stat -c '%F %a %u:%g' "$flags" 2>&1)" = "directory 750 $(id -u ftn):$ftn_group"
 
 # And working: the tool raises a flag in the default directory as binkd's user; quellnet-holds,
-# from /usr/bin, lists it for that user with binkd's configuration naming no flag directory; man
-# finds both pages.
+# from /usr/bin, lists it with binkd's configuration naming no flag directory, as root sees it
+# for binkd's user, the outbound's owner; man finds both pages.
 quellnet >/dev/null
 expect "quellnet on PATH prints its usage" test $? = 99
 out=$(as_ftn quellnet 2:5020/2.0 1 "$flags" all)
@@ -274,12 +274,13 @@ binkd_dir=$(mktemp -d) # one that ftn can read
 echo "scratch $binkd_dir" >>"$journal"
 chmod 0755 "$binkd_dir"
 mkdir "$binkd_dir/outb"
+chown ftn:"$ftn_group" "$binkd_dir/outb"
 cat >"$binkd_dir/binkd.cfg" <<EOF
 domain fidonet $binkd_dir/outb 2
 address 2:5020/1@fidonet
 node 2:5020/2@fidonet 127.0.0.1 -
 EOF
-out=$(as_ftn quellnet-holds -c "$binkd_dir/binkd.cfg" 2>&1)
+out=$(quellnet-holds -c "$binkd_dir/binkd.cfg" 2>&1)
 status=$?
 stamp='[0-9]{4}-[01][0-9]-[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9]'
 if [ "$status" = 0 ] && [[ "$out" =~ ^2:5020/2@fidonet\ held\ until\ $stamp\ by\ (.*)$ ]] &&

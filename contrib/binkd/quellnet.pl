@@ -555,7 +555,7 @@ sub quellnet_directory_state {
         next unless @up;
         my ($mode, $owner) = ($up[2] & oct 7777, $up[4]);
         return ('unsafe', $mode, $at, $owner, 'owner')
-            if $owner != $uid && $owner != 0 && $mode & oct 200;
+            if $owner != $uid && $owner != 0; # an owner can make it writable at any time
         next if $at ne $directory && $mode & oct 1000;
         return ('unsafe', $mode, $at, $owner, 'others') if $mode & oct 2;
         return ('unsafe', $mode, $at, $owner, 'group') if $uid == 0 && $mode & oct 20;
