@@ -44,3 +44,8 @@ measure 'a chain of 20,000 includes' "$work/chain.cfg"
 { cat "$work/head.cfg"; head -c 100000000 /dev/zero; } >"$work/zeros.cfg"
 measure '100 MB of NUL bytes' "$work/zeros.cfg"
 measure '/dev/zero for 5 s (binkd reads it forever)' /dev/zero 5
+
+{ cat "$work/head.cfg"; perl -e 'for my $i (1 .. 100_000) {
+    printf "node -md %d:%d/%d.%d\@fidonet -pipe \"nc *H *I\" host%d.example:24554 pw%d i\n",
+        1 + $i % 6, $i % 30000, $i % 997, $i % 3, $i, $i }'; } >"$work/nodes.cfg"
+measure '100,000 node lines with options, listed' "$work/nodes.cfg"

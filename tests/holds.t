@@ -158,7 +158,7 @@ my @wrong = ( # configuration | error
     ["domain fidonet /a 2\naddress 2:5020/1\nnode 2:5020/x -\n",
         'line 3: 2:5020/x is not an address'],
     ["domain fidonet /a 2\nnode\n", 'line 2: node names no address'],
-    ["node 2:5020/2\n", 'line 1: 2:5020/2 has no domain, and no domain line comes before it'],
+    ["node 2:5020/2\n", 'line 1: no address line comes before this node line, as binkd requires'],
     ["domain fidonet /a 2\ninclude\n", 'line 2: include names no file'],
 );
 for (@wrong) {

@@ -34,6 +34,52 @@ sub reading {
 }
 
 my @node_lines = ( # line after $head | the nodes read, or the error
+    # options before, between and after the fields, in any case; -bw and -pipe take a word
+    ['node -md 2:5020/5 host -', '2:5020/5@fidonet'],
+    ['node 2:5020/6 -nr host pwd', '2:5020/6@fidonet'],
+    ['node -pipe "nc *H *I" 2:5020/7 host', '2:5020/7@fidonet'],
+    ['node -pipe 2:5020/5 2:5020/6 host', '2:5020/6@fidonet'],
+    ['node -bw 10k -Pipe cat -MD -nR 2:5020/5', '2:5020/5@fidonet'],
+    ['node -nd -nomd -hc -nohc -ip -sip -noproxy -crypt -4 -6 -46 -64 2:5020/5 h',
+        '2:5020/5@fidonet'],
+    ['node 2:5020/5 h - i - - -md -bw 5k/1M', '2:5020/5@fidonet'],
+    ['node 2:5020/5 host - -pipe', '2:5020/5@fidonet'],
+    ['node -foo 2:5020/5 h', '2:5020/5@fidonet'], # binkd refuses an unknown option
+    ['node -md', 'line 5: node names no address'],
+    ['node -pipe 2:5020/5', 'line 5: node names no address'],
+    # forms, completed from our first address
+    ['node 5 h', '2:5020/5@fidonet'],
+    ['node 463/5 h', '2:463/5@fidonet'],
+    ['node .1 h', '2:5020/1.1@fidonet'],
+    ['node 5.0 h', '2:5020/5@fidonet'],
+    ['node 02:05020/05.00 h', '2:5020/5@fidonet'],
+    ['node 5:1/2 h', '5:1/2@othernet'],
+    ['node 7:1/2 h', '7:1/2@fidonet'],
+    ['node 2:5020/5@FIDO h', '2:5020/5@fidonet'],
+    ['node 2:5020/5@Nope h', '2:5020/5@Nope'],
+    ['node 2:5020/5@x-y_z.9 h', '2:5020/5@x-y_z.9'],
+    ['node 2:5020/5@' . ('a' x 32), '2:5020/5@' . ('a' x 32)],
+    ['node 2:5020/5@' . ('a' x 33), 'line 5: 2:5020/5@' . ('a' x 33) . ' is not an address'],
+    ['node 2:5020/5@1x', 'line 5: 2:5020/5@1x is not an address'],
+    ['node 5020/5@fidonet', 'line 5: 5020/5@fidonet is not an address'],
+    ['node 5@fidonet', 'line 5: 5@fidonet is not an address'],
+    ['node 2:5020/.1', 'line 5: 2:5020/.1 is not an address'],
+    ['node 2:5020/5.', 'line 5: 2:5020/5. is not an address'],
+    ['node +2:5020/5', 'line 5: +2:5020/5 is not an address'],
+    ['node 2:5020/5 h|node 2:5020/5.0@Fido x|node 2:5020/5@NOPE h|node 2:5020/5@nope h',
+        '2:5020/5@fidonet 2:5020/5@NOPE'],
+    # numbers wrap at 2^32 into signed 32-bit ones; -1 is none
+    ['node 2:4294972316/5 h', '2:5020/5@fidonet'],
+    ['node 4294967298:5020/5.4294967297 h', '2:5020/5.1@fidonet'],
+    ['node 2:5020/99999999999999999999 h', '2:5020/1661992959@fidonet'],
+    ['node 2:5020/1' . ('0' x 299), '2:5020/0@fidonet'],
+    ['node 2:5020/2147483648 h', '2:5020/-2147483648@fidonet'],
+    ['node 2:4294967294/3.4294967294 h', '2:-2/3.-2@fidonet'],
+    ['node 2:5020/4294967295 h', 'line 5: 2:5020/4294967295 is not an address'],
+    ['node 2:5020/5.4294967295 h', 'line 5: 2:5020/5.4294967295 is not an address'],
+    # quoting and escapes
+    ['node "2:5020"/5 h', '2:5020/5@fidonet'],
+    ['node \x32\:5020\/5\056\62\@\146ido h', '2:5020/5.2@fidonet'],
     ['node 2:5020/5\x00zap h', '2:5020/5@fidonet'],
     ["node 2:5020/5 h\0\nnode 2:5020/6 h\0 -md", '2:5020/5@fidonet 2:5020/6@fidonet'],
     ["\0node 2:5020/5 h", ''],
@@ -44,6 +90,10 @@ for (@node_lines) {
     is(reading(join '', map { "$_\n" } split /\|/, $lines), $read,
         'read: ' . $lines =~ s/([^ -~])/sprintf '\\x%02x', ord $1/ger);
 }
+my $early = write_file("$work/early.cfg", "domain fidonet /srv/outb 2\nnode 2:5020/5 h\n");
+ok(!defined eval { holds_read_config($early) }, 'a node line before any address line');
+is($@, "$early: line 2: no address line comes before this node line, as binkd requires\n",
+    'a node line before any address line is refused');
 
 # Lines are read in pieces of 1024 bytes, the newline included; each piece is a line.
 my @pieces = ( # configuration after $head | nodes, or the error
@@ -63,6 +113,92 @@ for (@pieces) {
 }
 my $zeros = write_file("$work/zeros.cfg", "\0" x 3_000_000);
 is_deeply(holds_read_config($zeros)->{nodes}, [], 'a file of NULs reads as empty lines');
+
+# Domain lines, as binkd -d lists them; the domains of addresses by them.
+# domains LINES: the domain lines read, as binkd -d lists them, or the error.
+sub domains {
+    my ($lines) = @_;
+    my $file = write_file("$work/domains.cfg", join '', map { "$_\n" } split /\|/, $lines);
+    my $setup = eval { holds_read_config($file) };
+    return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
+    return join ', ', map {
+        defined $_->{alias_of} ? "$_->{name} alias-for $_->{alias_of}"
+            : "$_->{name} $_->{outbound} $_->{zone}"
+    } @{$setup->{domain_list}};
+}
+my $not_domain = 'line 1: a domain line is domain NAME OUTBOUND ZONE or domain NAME alias-for OTHER';
+my @domain_lines = ( # domain lines | binkd -d's domains, or the error
+    ['domain f outb 2', 'f ./outb 2'],
+    ['domain f / 2', 'f ./ 2'],
+    ['domain f "" 2', 'f ./ 2'],
+    ['domain f //x 2', 'f /x 2'],
+    ['domain f a//b// 2', 'f a/b 2'],
+    ['domain f ./a/ 2', 'f ./a 2'],
+    ['domain f "/srv/a b/" 2', 'f /srv/a b 2'],
+    ['domain f /x 4294967297', 'f /x 1'],
+    ['domain f /x 4611686018427387905', 'f /x 1'],
+    ['domain f /x 007', 'f /x 7'],
+    ['domain f /x "3 x"', 'f /x 3'],
+    ['domain f /x " 3"', 'f /x 3'],
+    ['domain f /x 2147483647', 'f /x 2147483647'],
+    ['domain f /x 2 any', 'f /x 2'],
+    ['domain F /x 2|domain fo ALIAS-FOR f|domain h alias-for FO',
+        'F /x 2, fo alias-for F, h alias-for fo'],
+    ['domain ' . ('a' x 33) . ' /x 2', ('a' x 32) . ' /x 2'],
+    ['domain f /x 0', $not_domain],
+    ['domain f /x 2147483648', $not_domain],
+    ['domain f /x 4294967295', $not_domain],
+    ['domain f /x 9223372036854775809', $not_domain],
+    ['domain f /x 18446744073709551617', $not_domain],
+    ['domain f /x +3', $not_domain],
+    ['domain f /x 3x', $not_domain],
+    ['domain f /x', $not_domain],
+    ['domain f /x 2 3 4', $not_domain],
+    ['domain f /x 2|domain g alias-for f x', $not_domain =~ s/line 1/line 2/r],
+    ['domain f alias-for f', 'line 1: domain f is an alias for f, which no domain line before it'
+        . ' defines'],
+    ['domain f /x 2|domain F /y 3', 'line 2: domain F is defined twice'],
+);
+for (@domain_lines) {
+    my ($lines, $read) = @{$_};
+    is(domains($lines), $read, "domains: $lines");
+}
+
+# The domain of an address that names none, and of one that names an alias of an alias.
+# nodes LINES: the nodes and our addresses read, or the error.
+sub nodes {
+    my ($lines) = @_;
+    my $file = write_file("$work/nodes.cfg", join '', map { "$_\n" } split /\|/, $lines);
+    my $setup = eval { holds_read_config($file) };
+    return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
+    return join ' ', (map { holds_binkd_address($_) } @{$setup->{addresses}}), '-',
+        map { holds_binkd_address($_) } @{$setup->{nodes}};
+}
+my @domains_of = ( # lines | our addresses - the nodes, or the error
+    ['domain g /x 2|domain e /y 3|address 3:1/1@g|node 3:1/2|node 4:1/2',
+        '3:1/1@g - 3:1/2@e 4:1/2@g'],
+    ['domain g /x 2|address 3:1/1@nope 4:1/1|node 5:1/2|node 3:1/3',
+        '3:1/1@nope 4:1/1@nope - 5:1/2@nope 3:1/3@nope'],
+    ['domain g /x 2|address 3:1/1@nope 4:1/1@x|node 4:1/2|node 5:1/2',
+        '3:1/1@nope 4:1/1@x - 4:1/2@x 5:1/2@nope'],
+    ['domain g /x 2|address 2:1/1@nope|node 2:1/2|node 3:1/2', '2:1/1@nope - 2:1/2@g 3:1/2@nope'],
+    ['domain g /x 2|address 3:1/1@nope|domain e /y 3|node 3:1/2', '3:1/1@nope - 3:1/2@e'],
+    ['domain g /x 2|domain f alias-for g|domain h alias-for f|address 2:1/1@h|node 2:1/2@h'
+        . '|node 3:1/3@F', '2:1/1@f - 2:1/2@f 3:1/3@g'],
+    ['domain g /x 2|domain f alias-for g|address 4:1/1@F 5:1/1@Nope 6:1/1|node 7:1/2',
+        '4:1/1@g 5:1/1@Nope 6:1/1@g - 7:1/2@g'],
+    ['domain g /x 2|address 2:1/1|address 2:1/1@G 2:1/1.0', '2:1/1@g -'],
+    ['domain g /x 2|address 2:5020/1.3|node .11|node 5', '2:5020/1.3@g - 2:5020/1.11@g 2:5020/5@g'],
+    ['domain g /x 2|address 5020/1', 'line 2: 5020/1 lacks a zone or net, which an address line'
+        . ' must give'],
+    ['domain g /x 2|address .1', 'line 2: .1 lacks a zone or net, which an address line must give'],
+    ['domain g /x 2|address', 'line 2: an address line names an address at least'],
+    ['address 2:1/1', 'line 1: no domain line comes before this address line, as binkd requires'],
+);
+for (@domains_of) {
+    my ($lines, $read) = @{$_};
+    is(nodes($lines), $read, "domains of: $lines");
+}
 
 # Includes: a directory reads as an empty file; at most 8 nested; one file named.
 mkdir "$work/dir" or die;
