@@ -33,6 +33,11 @@ sub reading {
     return join ' ', map { holds_binkd_address($_) } @{$setup->{nodes}};
 }
 
+local $ENV{QUELLNET_T_NODE} = '2:5020/9';
+local $ENV{QUELLNET_T_NET} = '5020';
+local $ENV{QUELLNET_T_HOST} = 'a b';
+delete local $ENV{QUELLNET_T_NONE};
+
 my @node_lines = ( # line after $head | the nodes read, or the error
     # options before, between and after the fields, in any case; -bw and -pipe take a word
     ['node -md 2:5020/5 host -', '2:5020/5@fidonet'],
@@ -47,6 +52,10 @@ my @node_lines = ( # line after $head | the nodes read, or the error
     ['node -foo 2:5020/5 h', '2:5020/5@fidonet'], # binkd refuses an unknown option
     ['node -md', 'line 5: node names no address'],
     ['node -pipe 2:5020/5', 'line 5: node names no address'],
+    # "%" and a blank is an empty %NAME: "-bw 50% 10" is the rate 5010, "-bw 5% 2:5020/5" is
+    # the rate 52:5020/5, the address the next word
+    ['node -bw 50% 10 2:5020/5 host', '2:5020/5@fidonet'],
+    ['node -bw 5% 2:5020/5 host pwd', 'line 5: host is not an address'],
     # forms, completed from our first address
     ['node 5 h', '2:5020/5@fidonet'],
     ['node 463/5 h', '2:463/5@fidonet'],
@@ -77,7 +86,11 @@ my @node_lines = ( # line after $head | the nodes read, or the error
     ['node 2:4294967294/3.4294967294 h', '2:-2/3.-2@fidonet'],
     ['node 2:5020/4294967295 h', 'line 5: 2:5020/4294967295 is not an address'],
     ['node 2:5020/5.4294967295 h', 'line 5: 2:5020/5.4294967295 is not an address'],
-    # quoting and escapes
+    # the environment: %NAME% or %NAME and a blank; quoting and escapes
+    ['node %QUELLNET_T_NODE% h', '2:5020/9@fidonet'],
+    ['node 2:%QUELLNET_T_NET /5 h', '2:5020/5@fidonet'],
+    ['node 2:5020/5%QUELLNET_T_NONE% h', '2:5020/5@fidonet'],
+    ['node 2:5020/5 %QUELLNET_T_HOST% -md', '2:5020/5@fidonet'],
     ['node "2:5020"/5 h', '2:5020/5@fidonet'],
     ['node \x32\:5020\/5\056\62\@\146ido h', '2:5020/5.2@fidonet'],
     ['node 2:5020/5\x00zap h', '2:5020/5@fidonet'],
