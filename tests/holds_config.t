@@ -97,6 +97,8 @@ my @node_lines = ( # line after $head | the nodes read, or the error
     ["node 2:5020/5 h\0\nnode 2:5020/6 h\0 -md", '2:5020/5@fidonet 2:5020/6@fidonet'],
     ["\0node 2:5020/5 h", ''],
     ['NODE 2:5020/5 h|nOdE 2:5020/6', '2:5020/5@fidonet 2:5020/6@fidonet'],
+    # where binkd takes node lines
+    ['defnode -nr *', ''],
 );
 for (@node_lines) {
     my ($lines, $read) = @{$_};
@@ -107,6 +109,10 @@ my $early = write_file("$work/early.cfg", "domain fidonet /srv/outb 2\nnode 2:50
 ok(!defined eval { holds_read_config($early) }, 'a node line before any address line');
 is($@, "$early: line 2: no address line comes before this node line, as binkd requires\n",
     'a node line before any address line is refused');
+write_file($early, "domain fidonet /srv/outb 2\ndefnode h\naddress 2:5020/1\n");
+ok(!defined eval { holds_read_config($early) }, 'a defnode line before any address line');
+is($@, "$early: line 2: no address line comes before this defnode line, as binkd requires\n",
+    'a defnode line before any address line is refused');
 
 # Lines are read in pieces of 1024 bytes, the newline included; each piece is a line.
 my @pieces = ( # configuration after $head | nodes, or the error
@@ -212,6 +218,9 @@ for (@domains_of) {
     my ($lines, $read) = @{$_};
     is(nodes($lines), $read, "domains of: $lines");
 }
+is(holds_read_config(write_file("$work/def.cfg", $head . "defnode -nr *\n"))->{defnode}, 1,
+    'defnode is read');
+is(holds_read_config(write_file("$work/nodef.cfg", $head))->{defnode}, 0, 'no defnode');
 
 # Includes: a directory reads as an empty file; at most 8 nested; one file named.
 mkdir "$work/dir" or die;
