@@ -342,6 +342,35 @@ expect "linked point directory: says why" grep -qxF \
 expect "linked point directory: the file it leads to stays" test -f "$work/elsewhere/00000001.hld"
 rm "$outb/139c0009.pnt"
 
+# defnode: binkd calls an address that has no node line, and the hook and binkd's own try/hold
+# hold it. The listing names it by its hold file's place; --lift ADDRESS lifts it, and binkd calls
+# it again. The hold file of 2:5020/77 left above is named so too; the flag of no node is of an
+# address without a node line.
+{ cat client.cfg; echo "defnode 127.0.0.1 -"; } >defnode.cfg
+unlisted=(2:5020/88@fidonet "$(flag_of 2:5020/88.0 "$flags")" "$outb/139c0058.hld")
+timeout 60 binkd -p -P 2:5020/88 defnode.cfg >/dev/null 2>&1
+expect "defnode: binkd calls the unlisted node" grep -qF "call to ${unlisted[0]}" client.log
+expect "defnode: the hook raised its flag, binkd wrote its hold file" \
+    test -f "${unlisted[1]}" -a -f "${unlisted[2]}"
+holds -c defnode.cfg 2:5020/88
+outcome "defnode: the unlisted node by address" 0 "$(line "${unlisted[@]}")"$'\n' ""
+holds -c defnode.cfg
+expect "defnode: the listing names it by address" grep -qxF "$(line "${unlisted[@]}")" <<<"$out"
+expect "defnode: the hold file of 2:5020/77 by address" \
+    grep -qxF "$(line 2:5020/77@fidonet "" "$stranger_hold")" <<<"$out"
+expect "defnode: the lone flag is of an address without a node line" grep -qxF \
+    "$(stranger "$stranger_flag" | sed 's/(no node of the configuration)$/(an address without a node line)/')" \
+    <<<"$out"
+holds -c client.cfg --lift 2:5020/88
+outcome "without defnode: no node to lift" 2 "" \
+    "quellnet-holds: no node line of client.cfg has the address 2:5020/88"
+holds -c defnode.cfg --lift 2:5020/88
+outcome "defnode: lifted by address" 0 "${unlisted[0]}: removed ${unlisted[1]} and ${unlisted[2]}"$'\n' ""
+before=$(wc -l <client.log)
+timeout 60 binkd -p -P 2:5020/88 defnode.cfg >/dev/null 2>&1
+expect "defnode: lifted, binkd calls it again" \
+    grep -qF "call to ${unlisted[0]}" <(tail -n "+$((before + 1))" client.log)
+
 # The README's examples of listing and lifting (and a translation's, when it has them), run on a
 # configuration of their own that holds their node, 2:5020/2@fidonet, by a flag and a hold file.
 # shellcheck source=examples.sh
@@ -606,6 +635,10 @@ sysop_config open "$victim"
 chmod 666 "$home/open.cfg"
 cp "$home/hat.cfg" "$home/root.cfg"
 echo "include $(q "$home/secret.cfg")" >"$conf_dir/through.cfg"
+# A file of root's that others can't read, named by the sudo rule's -c: an error shows no word.
+mkdir -m 700 "$work/private"
+printf 'domain fidonet /var/spool/ftn/outb 2\naddress 2:5020/1\nnode hunter2-root-secret\n' >"$work/private/binkd.cfg"
+chmod 600 "$work/private/binkd.cfg"
 sudo_c=( # configuration | lifted | status | stderr
     "$home/certs.cfg|2:155/188245|1|quellnet-holds: cannot remove $victim/002c0b4f.0: Permission denied
 quellnet-holds: cannot remove $victim/009b2df55.hld: Permission denied"
@@ -615,6 +648,8 @@ quellnet-holds: cannot remove $victim/139c0002.hld: Permission denied"
     "$conf_dir/through.cfg|2:5020/2|2|quellnet-holds: cannot read $victim/secret: Permission denied"
     "$home/open.cfg|2:5020/2|2|quellnet-holds: $home/open.cfg is refused: others than its owner can write it (mode 0666)"
     "$home/root.cfg|2:5020/2|2|quellnet-holds: $home/root.cfg is refused: its directory $home belongs to another user, uid $uid, who can write it (mode 0755)"
+    "$work/private/binkd.cfg|2:5020/2|2|quellnet-holds: $work/private/binkd.cfg: line 3: binkd would refuse this line (its words are not shown: others can't read the file)"
+    "/dev/zero|2:5020/2|2|quellnet-holds: /dev/zero is refused: it is not a regular file"
 )
 for case in "${sudo_c[@]}"; do
     IFS='|' read -r config lifted want_status _ <<<"$case"

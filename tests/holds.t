@@ -14,6 +14,15 @@ require $command;
 
 my $work = tempdir(CLEANUP => 1);
 
+sub read_text {
+    my ($path) = @_;
+    open my $in, '<', $path or die "$path: $!";
+    local $/ = undef;
+    my $text = <$in>;
+    close $in or die "$path: $!";
+    return $text;
+}
+
 # write_file PATH, TEXT
 sub write_file {
     my ($path, $text) = @_;
@@ -158,7 +167,7 @@ my @wrong = ( # configuration | error
     ["domain fidonet /a 2\naddress 2:5020/1\nnode 2:5020/x -\n",
         'line 3: 2:5020/x is not an address'],
     ["domain fidonet /a 2\nnode\n", 'line 2: node names no address'],
-    ["node 2:5020/2\n", 'line 1: 2:5020/2 has no domain, and no domain line comes before it'],
+    ["node 2:5020/2\n", 'line 1: no address line comes before this node line, as binkd requires'],
     ["domain fidonet /a 2\ninclude\n", 'line 2: include names no file'],
 );
 for (@wrong) {
@@ -450,6 +459,91 @@ SKIP: {
         outb.001/00020003.pnt/0000000a.hld)], 'a point directory binkd\'s user can\'t read');
     chmod oct 755, "$spool/outb/139c0002.pnt" or die;
 }
+
+# With defnode, binkd calls an address that no node line has: named on the command line, it is
+# that node, its domain completed by the zone as binkd completes it.
+# listing SETUP: the set-up as quellnet-holds makes it ready to list: binkd's user, the flag
+# directory judged for that user, and the spool's directories that it may enter.
+sub listing {
+    my ($setup) = @_;
+    $setup->{binkd_uid} = holds_binkd_uid($setup);
+    $setup->{as_root} = $> == 0;
+    $setup->{flag_directory} = holds_flag_directory($setup, $setup->{binkd_uid});
+    ($setup->{enter}) = holds_spool_directories($setup, $setup->{flag_directory}, 0,
+        holds_outbounds($setup));
+    return $setup;
+}
+my $unlisted = holds_read_config(write_file("$work/defnode.cfg", <<"END"));
+domain fidonet $spool/outb 2
+domain fido alias-for fidonet
+domain othernet $spool/other 5
+address 2:5020/1\@fidonet
+node 2:5020/2 -
+defnode -nr *
+perl-var quellnet_flags $spool/flags
+END
+my @unlisted_named = ( # address given | the nodes named
+    ['2:5020/77', ['2:5020/77@fidonet']],
+    ['2:5020/77.0', ['2:5020/77@fidonet']],
+    ['2:5020/77.3@FIDO', ['2:5020/77.3@fidonet']],
+    ['5:1/2', ['5:1/2@othernet']],
+    ['7:1/2@Elsewhere', ['7:1/2@Elsewhere']],
+    ['2:5020/2.0', ['2:5020/2@fidonet']],
+);
+for (@unlisted_named) {
+    my ($text, $nodes) = @{$_};
+    is_deeply([map { holds_binkd_address($_) } holds_nodes_named($unlisted, $text)], $nodes,
+        "defnode: $text names its node");
+}
+is_deeply([holds_nodes_named($two, '2:5020/77')], [], 'no defnode: no node line, no node');
+
+# The listing with defnode: a hold file names its address by its place, and the flag of that
+# address goes with it; a flag no node line or hold file names is said to be of an address
+# without a node line.
+mkdir $_ or die "$_: $!" for "$spool/flags", "$spool/outb.003", "$spool/outb.002",
+    "$spool/outb/139c004d.pnt";
+my $soon = $now + 600;
+my %unlisted_files = ( # file | what it holds until
+    'outb/139c004d.hld' => $soon,                       # 2:5020/77, with its flag
+    'outb/139c004d.pnt/00000003.hld' => $soon + 1,      # 2:5020/77.3
+    'outb.003/00010002.hld' => $soon + 2,               # 3:1/2, another zone's outbound
+    'outb.002/139c0050.hld' => $soon + 3,               # the default zone's: binkd's is outb/
+    'outb/139c004e.hld' => $now - 60,                   # 2:5020/78, held by its flag only
+    'outb/139c0002.hld' => $soon + 4,                   # the node line's 2:5020/2
+);
+write_file("$spool/$_", $unlisted_files{$_}) for keys %unlisted_files;
+my $flags_of = sub { quellnet_flag_path("$spool/flags", quellnet_address($_[0])) };
+my ($flag_77, $flag_78, $lone) = ($flags_of->('2:5020/77@fidonet'),
+    $flags_of->('2:5020/78@fidonet'), "$spool/flags/deadbeef.hat");
+for my $flag ($flag_77, $flag_78, $lone) {
+    write_file($flag, '');
+    utime $now, $now, $flag or die;
+}
+my $flag_end = holds_date($now + 3600);
+is_deeply([holds_report(listing($unlisted), $unlisted->{nodes}, 1, $now)], [
+    '2:5020/2@fidonet held until ' . holds_date($soon + 4) . " by $spool/outb/139c0002.hld",
+    "2:5020/77\@fidonet held until $flag_end by $flag_77 and $spool/outb/139c004d.hld",
+    '2:5020/77.3@fidonet held until ' . holds_date($soon + 1)
+        . " by $spool/outb/139c004d.pnt/00000003.hld",
+    "2:5020/78\@fidonet held until $flag_end by $flag_78",
+    '3:1/2@fidonet held until ' . holds_date($soon + 2) . " by $spool/outb.003/00010002.hld",
+    "$lone held until $flag_end (an address without a node line)",
+    "$spool/outb.002/139c0050.hld held until " . holds_date($soon + 3)
+        . ' (no node of the configuration)',
+    ], 'defnode: unlisted nodes by address, then the files of none');
+my $no_defnode = holds_read_config(write_file("$work/nodefnode.cfg",
+    read_text("$work/defnode.cfg") =~ s/^defnode.*\n//mr));
+is_deeply([sort grep { /no node of the configuration/ } holds_report(listing($no_defnode),
+    $no_defnode->{nodes}, 1, $now)], [sort map { "$_ (no node of the configuration)" }
+    "$flag_77 held until $flag_end", "$flag_78 held until $flag_end", "$lone held until $flag_end",
+    "$spool/outb.002/139c0050.hld held until " . holds_date($soon + 3),
+    "$spool/outb/139c004d.hld held until " . holds_date($soon),
+    "$spool/outb/139c004d.pnt/00000003.hld held until " . holds_date($soon + 1),
+    "$spool/outb.003/00010002.hld held until " . holds_date($soon + 2)],
+    'without defnode: the same files are of no node');
+is_deeply([holds_report($unlisted, [holds_nodes_named($unlisted, '2:5020/77')], 0, $now)],
+    ["2:5020/77\@fidonet held until $flag_end by $flag_77 and $spool/outb/139c004d.hld"],
+    'defnode: an unlisted node by its address');
 
 done_testing();
 1;

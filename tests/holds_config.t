@@ -1,0 +1,256 @@
+# quellnet-holds reads binkd's configuration as binkd 1.1a-115 does: each case as binkd -d read it.
+package main;
+
+use strict;
+use warnings;
+use File::Temp qw(tempdir);
+use FindBin ();
+use Test::More;
+
+my $command = "$FindBin::Bin/../contrib/binkd/quellnet-holds";
+require $command;
+
+my $work = tempdir(CLEANUP => 1);
+
+# write_file PATH, TEXT
+sub write_file {
+    my ($path, $text) = @_;
+    open my $out, '>', $path or die "$path: $!";
+    print {$out} $text;
+    close $out or die "$path: $!";
+    return $path;
+}
+
+my $head = "domain fidonet /srv/outb 2\ndomain fido alias-for fidonet\n"
+    . "domain othernet /srv/other 5\naddress 2:5020/1\@fidonet\n";
+
+# reading TEXT: the nodes binkd's way, or the error, of a configuration of $head and TEXT.
+sub reading {
+    my ($text) = @_;
+    my $file = write_file("$work/case.cfg", $head . $text);
+    my $setup = eval { holds_read_config($file) };
+    return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
+    return join ' ', map { holds_binkd_address($_) } @{$setup->{nodes}};
+}
+
+local $ENV{QUELLNET_T_NODE} = '2:5020/9';
+local $ENV{QUELLNET_T_NET} = '5020';
+local $ENV{QUELLNET_T_HOST} = 'a b';
+delete local $ENV{QUELLNET_T_NONE};
+
+my @node_lines = ( # line after $head | the nodes read, or the error
+    # options before, between and after the fields, in any case; -bw and -pipe take a word
+    ['node -md 2:5020/5 host -', '2:5020/5@fidonet'],
+    ['node 2:5020/6 -nr host pwd', '2:5020/6@fidonet'],
+    ['node -pipe "nc *H *I" 2:5020/7 host', '2:5020/7@fidonet'],
+    ['node -pipe 2:5020/5 2:5020/6 host', '2:5020/6@fidonet'],
+    ['node -bw 10k -Pipe cat -MD -nR 2:5020/5', '2:5020/5@fidonet'],
+    ['node -nd -nomd -hc -nohc -ip -sip -noproxy -crypt -4 -6 -46 -64 2:5020/5 h',
+        '2:5020/5@fidonet'],
+    ['node 2:5020/5 h - i - - -md -bw 5k/1M', '2:5020/5@fidonet'],
+    ['node 2:5020/5 host - -pipe', '2:5020/5@fidonet'],
+    ['node -foo 2:5020/5 h', '2:5020/5@fidonet'], # binkd refuses an unknown option
+    ['node -md', 'line 5: node names no address'],
+    ['node -pipe 2:5020/5', 'line 5: node names no address'],
+    # "%" and a blank is an empty %NAME: "-bw 50% 10" is the rate 5010, "-bw 5% 2:5020/5" is
+    # the rate 52:5020/5, the address the next word
+    ['node -bw 50% 10 2:5020/5 host', '2:5020/5@fidonet'],
+    ['node -bw 5% 2:5020/5 host pwd', 'line 5: host is not an address'],
+    # forms, completed from our first address
+    ['node 5 h', '2:5020/5@fidonet'],
+    ['node 463/5 h', '2:463/5@fidonet'],
+    ['node .1 h', '2:5020/1.1@fidonet'],
+    ['node 5.0 h', '2:5020/5@fidonet'],
+    ['node 02:05020/05.00 h', '2:5020/5@fidonet'],
+    ['node 5:1/2 h', '5:1/2@othernet'],
+    ['node 7:1/2 h', '7:1/2@fidonet'],
+    ['node 2:5020/5@FIDO h', '2:5020/5@fidonet'],
+    ['node 2:5020/5@Nope h', '2:5020/5@Nope'],
+    ['node 2:5020/5@x-y_z.9 h', '2:5020/5@x-y_z.9'],
+    ['node 2:5020/5@' . ('a' x 32), '2:5020/5@' . ('a' x 32)],
+    ['node 2:5020/5@' . ('a' x 33), 'line 5: 2:5020/5@' . ('a' x 33) . ' is not an address'],
+    ['node 2:5020/5@1x', 'line 5: 2:5020/5@1x is not an address'],
+    ['node 5020/5@fidonet', 'line 5: 5020/5@fidonet is not an address'],
+    ['node 5@fidonet', 'line 5: 5@fidonet is not an address'],
+    ['node 2:5020/.1', 'line 5: 2:5020/.1 is not an address'],
+    ['node 2:5020/5.', 'line 5: 2:5020/5. is not an address'],
+    ['node +2:5020/5', 'line 5: +2:5020/5 is not an address'],
+    ['node 2:5020/5 h|node 2:5020/5.0@Fido x|node 2:5020/5@NOPE h|node 2:5020/5@nope h',
+        '2:5020/5@fidonet 2:5020/5@NOPE'],
+    # numbers wrap at 2^32 into signed 32-bit ones; -1 is none
+    ['node 2:4294972316/5 h', '2:5020/5@fidonet'],
+    ['node 4294967298:5020/5.4294967297 h', '2:5020/5.1@fidonet'],
+    ['node 2:5020/99999999999999999999 h', '2:5020/1661992959@fidonet'],
+    ['node 2:5020/1' . ('0' x 299), '2:5020/0@fidonet'],
+    ['node 2:5020/2147483648 h', '2:5020/-2147483648@fidonet'],
+    ['node 2:4294967294/3.4294967294 h', '2:-2/3.-2@fidonet'],
+    ['node 2:5020/4294967295 h', 'line 5: 2:5020/4294967295 is not an address'],
+    ['node 2:5020/5.4294967295 h', 'line 5: 2:5020/5.4294967295 is not an address'],
+    # the environment: %NAME% or %NAME and a blank; quoting and escapes
+    ['node %QUELLNET_T_NODE% h', '2:5020/9@fidonet'],
+    ['node 2:%QUELLNET_T_NET /5 h', '2:5020/5@fidonet'],
+    ['node 2:5020/5%QUELLNET_T_NONE% h', '2:5020/5@fidonet'],
+    ['node 2:5020/5 %QUELLNET_T_HOST% -md', '2:5020/5@fidonet'],
+    ['node "2:5020"/5 h', '2:5020/5@fidonet'],
+    ['node \x32\:5020\/5\056\62\@\146ido h', '2:5020/5.2@fidonet'],
+    ['node 2:5020/5\x00zap h', '2:5020/5@fidonet'],
+    ["node 2:5020/5 h\0\nnode 2:5020/6 h\0 -md", '2:5020/5@fidonet 2:5020/6@fidonet'],
+    ["\0node 2:5020/5 h", ''],
+    ['NODE 2:5020/5 h|nOdE 2:5020/6', '2:5020/5@fidonet 2:5020/6@fidonet'],
+    # where binkd takes node lines
+    ['defnode -nr *', ''],
+);
+for (@node_lines) {
+    my ($lines, $read) = @{$_};
+    is(reading(join '', map { "$_\n" } split /\|/, $lines), $read,
+        'read: ' . $lines =~ s/([^ -~])/sprintf '\\x%02x', ord $1/ger);
+}
+my $early = write_file("$work/early.cfg", "domain fidonet /srv/outb 2\nnode 2:5020/5 h\n");
+ok(!defined eval { holds_read_config($early) }, 'a node line before any address line');
+is($@, "$early: line 2: no address line comes before this node line, as binkd requires\n",
+    'a node line before any address line is refused');
+write_file($early, "domain fidonet /srv/outb 2\ndefnode h\naddress 2:5020/1\n");
+ok(!defined eval { holds_read_config($early) }, 'a defnode line before any address line');
+is($@, "$early: line 2: no address line comes before this defnode line, as binkd requires\n",
+    'a defnode line before any address line is refused');
+
+# Lines are read in pieces of 1024 bytes, the newline included; each piece is a line.
+my @pieces = ( # configuration after $head | nodes, or the error
+    [sprintf("%-1024s%s\n", 'node 2:5020/5', 'node 2:5020/6 h'), '2:5020/5@fidonet 2:5020/6@fidonet'],
+    [sprintf("%-1023s%s\n", 'node 2:5020/5', 'Q'), '2:5020/5@fidonet'],
+    [sprintf("%-1024s%s\n", '#', 'node 2:5020/7 h'), '2:5020/7@fidonet'],
+    [sprintf("%-2048s%s\n", '#', 'node 2:5020/8 h'), '2:5020/8@fidonet'],
+    [sprintf("%-1024s\n%s\n", '#', 'node 2:5020/x'), 'line 7: 2:5020/x is not an address'],
+    [sprintf("%-1023s\n%s\n", '#', 'node 2:5020/x'), 'line 6: 2:5020/x is not an address'],
+    [sprintf("node 2:5020/5 h\0%1020s node 2:5020/8 h\n", ''), '2:5020/5@fidonet 2:5020/8@fidonet'],
+    ["node 2:5020/5\r\nnode 2:5020/6 h\r\n", '2:5020/5@fidonet 2:5020/6@fidonet'],
+    ['node 2:5020/5', '2:5020/5@fidonet'],
+);
+for (@pieces) {
+    my ($text, $read) = @{$_};
+    is(reading($text), $read, 'pieces: ' . length($text) . ' bytes, ' . $read);
+}
+my $zeros = write_file("$work/zeros.cfg", "\0" x 3_000_000);
+is_deeply(holds_read_config($zeros)->{nodes}, [], 'a file of NULs reads as empty lines');
+
+# Domain lines, as binkd -d lists them; the domains of addresses by them.
+# domains LINES: the domain lines read, as binkd -d lists them, or the error.
+sub domains {
+    my ($lines) = @_;
+    my $file = write_file("$work/domains.cfg", join '', map { "$_\n" } split /\|/, $lines);
+    my $setup = eval { holds_read_config($file) };
+    return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
+    return join ', ', map {
+        defined $_->{alias_of} ? "$_->{name} alias-for $_->{alias_of}"
+            : "$_->{name} $_->{outbound} $_->{zone}"
+    } @{$setup->{domain_list}};
+}
+my $not_domain = 'line 1: a domain line is domain NAME OUTBOUND ZONE or domain NAME alias-for OTHER';
+my @domain_lines = ( # domain lines | binkd -d's domains, or the error
+    ['domain f outb 2', 'f ./outb 2'],
+    ['domain f / 2', 'f ./ 2'],
+    ['domain f "" 2', 'f ./ 2'],
+    ['domain f //x 2', 'f /x 2'],
+    ['domain f a//b// 2', 'f a/b 2'],
+    ['domain f ./a/ 2', 'f ./a 2'],
+    ['domain f "/srv/a b/" 2', 'f /srv/a b 2'],
+    ['domain f /x 4294967297', 'f /x 1'],
+    ['domain f /x 4611686018427387905', 'f /x 1'],
+    ['domain f /x 007', 'f /x 7'],
+    ['domain f /x "3 x"', 'f /x 3'],
+    ['domain f /x " 3"', 'f /x 3'],
+    ['domain f /x 2147483647', 'f /x 2147483647'],
+    ['domain f /x 2 any', 'f /x 2'],
+    ['domain F /x 2|domain fo ALIAS-FOR f|domain h alias-for FO',
+        'F /x 2, fo alias-for F, h alias-for fo'],
+    ['domain ' . ('a' x 33) . ' /x 2', ('a' x 32) . ' /x 2'],
+    ['domain f /x 0', $not_domain],
+    ['domain f /x 2147483648', $not_domain],
+    ['domain f /x 4294967295', $not_domain],
+    ['domain f /x 9223372036854775809', $not_domain],
+    ['domain f /x 18446744073709551617', $not_domain],
+    ['domain f /x +3', $not_domain],
+    ['domain f /x 3x', $not_domain],
+    ['domain f /x', $not_domain],
+    ['domain f /x 2 3 4', $not_domain],
+    ['domain f /x 2|domain g alias-for f x', $not_domain =~ s/line 1/line 2/r],
+    ['domain f alias-for f', 'line 1: domain f is an alias for f, which no domain line before it'
+        . ' defines'],
+    ['domain f /x 2|domain F /y 3', 'line 2: domain F is defined twice'],
+);
+for (@domain_lines) {
+    my ($lines, $read) = @{$_};
+    is(domains($lines), $read, "domains: $lines");
+}
+
+# The domain of an address that names none, and of one that names an alias of an alias.
+# nodes LINES: the nodes and our addresses read, or the error.
+sub nodes {
+    my ($lines) = @_;
+    my $file = write_file("$work/nodes.cfg", join '', map { "$_\n" } split /\|/, $lines);
+    my $setup = eval { holds_read_config($file) };
+    return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
+    return join ' ', (map { holds_binkd_address($_) } @{$setup->{addresses}}), '-',
+        map { holds_binkd_address($_) } @{$setup->{nodes}};
+}
+my @domains_of = ( # lines | our addresses - the nodes, or the error
+    ['domain g /x 2|domain e /y 3|address 3:1/1@g|node 3:1/2|node 4:1/2',
+        '3:1/1@g - 3:1/2@e 4:1/2@g'],
+    ['domain g /x 2|address 3:1/1@nope 4:1/1|node 5:1/2|node 3:1/3',
+        '3:1/1@nope 4:1/1@nope - 5:1/2@nope 3:1/3@nope'],
+    ['domain g /x 2|address 3:1/1@nope 4:1/1@x|node 4:1/2|node 5:1/2',
+        '3:1/1@nope 4:1/1@x - 4:1/2@x 5:1/2@nope'],
+    ['domain g /x 2|address 2:1/1@nope|node 2:1/2|node 3:1/2', '2:1/1@nope - 2:1/2@g 3:1/2@nope'],
+    ['domain g /x 2|address 3:1/1@nope|domain e /y 3|node 3:1/2', '3:1/1@nope - 3:1/2@e'],
+    ['domain g /x 2|domain f alias-for g|domain h alias-for f|address 2:1/1@h|node 2:1/2@h'
+        . '|node 3:1/3@F', '2:1/1@f - 2:1/2@f 3:1/3@g'],
+    ['domain g /x 2|domain f alias-for g|address 4:1/1@F 5:1/1@Nope 6:1/1|node 7:1/2',
+        '4:1/1@g 5:1/1@Nope 6:1/1@g - 7:1/2@g'],
+    ['domain g /x 2|address 2:1/1|address 2:1/1@G 2:1/1.0', '2:1/1@g -'],
+    ['domain g /x 2|address 2:5020/1.3|node .11|node 5', '2:5020/1.3@g - 2:5020/1.11@g 2:5020/5@g'],
+    ['domain g /x 2|address 5020/1', 'line 2: 5020/1 lacks a zone or net, which an address line'
+        . ' must give'],
+    ['domain g /x 2|address .1', 'line 2: .1 lacks a zone or net, which an address line must give'],
+    ['domain g /x 2|address', 'line 2: an address line names an address at least'],
+    ['address 2:1/1', 'line 1: no domain line comes before this address line, as binkd requires'],
+);
+for (@domains_of) {
+    my ($lines, $read) = @{$_};
+    is(nodes($lines), $read, "domains of: $lines");
+}
+is(holds_read_config(write_file("$work/def.cfg", $head . "defnode -nr *\n"))->{defnode}, 1,
+    'defnode is read');
+is(holds_read_config(write_file("$work/nodef.cfg", $head))->{defnode}, 0, 'no defnode');
+
+# Includes: a directory reads as an empty file; at most 8 nested; one file named.
+mkdir "$work/dir" or die;
+# chain DEPTH: the include line of files that nest DEPTH deep, a node line at the bottom.
+sub chain {
+    my ($depth) = @_;
+    mkdir "$work/inc$depth" or die;
+    for my $level (1 .. $depth) {
+        write_file("$work/inc$depth/$level.cfg", $level < $depth
+            ? "include $work/inc$depth/@{[$level + 1]}.cfg\n" : "node 2:5020/$depth h\n");
+    }
+    return "include $work/inc$depth/1.cfg";
+}
+my @includes = ( # lines after $head | nodes, or the error
+    ["include $work/dir|node 2:5020/5", '2:5020/5@fidonet'],
+    ["include $work/dir/|node 2:5020/5", '2:5020/5@fidonet'],
+    [chain(8), '2:5020/8@fidonet'],
+    [chain(9), "$work/inc9/8.cfg: line 1: too many nested include commands: binkd follows 8"
+        . ' include lines one inside another'],
+    ["include $work/dir $work/dir", 'line 5: include names more than one file'],
+    ['include', 'line 5: include names no file'],
+    ["include $work/missing.cfg", "cannot read $work/missing.cfg: No such file or directory"],
+);
+for (@includes) {
+    my ($lines, $read) = @{$_};
+    my $text = join '', map { "$_\n" } split /\|/, $lines;
+    is(reading($text) =~ s/\A\Q$work\E\/case\.cfg: //r, $read, "includes: $lines");
+}
+my $directory_config = eval { holds_read_config("$work/dir") };
+is_deeply($directory_config && $directory_config->{nodes}, [], 'a directory as the configuration');
+
+done_testing();
+1;
