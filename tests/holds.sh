@@ -32,6 +32,11 @@ if ! command -v binkd >/dev/null || ! command -v setpriv >/dev/null; then
 fi
 enter_work_dir
 chmod 755 "$work" # nobody (uid 65534) reads the configuration too
+# nobody runs a copy beside its hook file, in reach: the checkout may be in /root (mode 0700).
+mkdir -p "$work/nobody/bin" "$work/nobody/contrib/binkd"
+cp "$holds" "$work/nobody/bin/" && cp "$hook" "$work/nobody/contrib/binkd/" || exit 1
+chmod -R go+rX "$work/nobody"
+nobody_holds=$work/nobody/bin/quellnet-holds
 umask 022
 root="$work/with blank"
 mkdir "$root"
@@ -101,7 +106,7 @@ holds() {
 }
 # nobody ARGS...: the same as uid and gid 65534, without groups.
 nobody() {
-    out=$(setpriv --reuid 65534 --regid 65534 --clear-groups "$holds" "$@" 2>"$work/err"
+    out=$(setpriv --reuid 65534 --regid 65534 --clear-groups "$nobody_holds" "$@" 2>"$work/err"
         rc=$?; printf x; exit $rc)
     status=$?
     out=${out%x}
