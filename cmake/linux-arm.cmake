@@ -5,12 +5,9 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(CMAKE_C_COMPILER arm-linux-gnueabi-gcc)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabi-g++)
-set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabi) # multiarch: zlib1g-dev:armel
 # The tests run on an ARMv6 (Raspberry Pi 1 and Zero); the CPUs below get a short run each, the
 # oldest the tool is built for and a later one.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -cpu arm1176 -L /usr/arm-linux-gnueabi)
 set(QUELLNET_EMULATOR_CPUS arm926 cortex-a7)
-# Debian's armel packages can't be installed beside amd64 ones of a newer security update (armel
-# gets none), so the unit tests' zlib1g-dev:armel may also come unpacked under QUELLNET_ARMEL_ROOT.
-set(CMAKE_FIND_ROOT_PATH $ENV{QUELLNET_ARMEL_ROOT} /usr/arm-linux-gnueabi /)
+set(CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabi)
 include(${CMAKE_CURRENT_LIST_DIR}/cross-find-root.cmake)

@@ -5,7 +5,14 @@
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-need_packages cmake ninja-build clang libclang-rt-14-dev
+need_packages cmake ninja-build clang
+# libFuzzer and the sanitizers' runtime come in a package of clang's own major version.
+clang_major=$(clang --version | sed -n '1s/.*clang version \([0-9][0-9]*\)\..*/\1/p')
+if [ -z "$clang_major" ]; then
+    echo "fuzz.sh: no clang version in the first line of 'clang --version'" >&2
+    exit 1
+fi
+need_packages "libclang-rt-$clang_major-dev"
 seconds=${1:-30}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz >/dev/null

@@ -27,6 +27,11 @@ else
         "$(date -u -d "$changelog_date" +%s)")
 fi
 echo "sources: $copies; the artifacts dated by ${dated[1]}"
+# The second clone gets a tmpfs of its own, so the first must lie elsewhere: where the temporary
+# directory is a tmpfs itself (/tmp on Debian 13), the work goes to /var/tmp, which is on disk.
+if [ "$(stat -f -c %T "${TMPDIR:-/tmp}")" = tmpfs ] && [ "$(stat -f -c %T /var/tmp)" != tmpfs ]; then
+    export TMPDIR=/var/tmp
+fi
 enter_work_dir
 trap 'exit 1' INT TERM HUP # a cancelled run unmounts its tmpfs too
 unset SOURCE_DATE_EPOCH QUELLNET_MAINTAINER # the commit's time and the default are the ones to take

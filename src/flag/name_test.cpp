@@ -2,10 +2,14 @@
 #include "flag/name.h"
 
 #include <gtest/gtest.h>
+#ifdef QUELLNET_TEST_ZLIB
 #include <zlib.h>
+#endif
 
+#include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace quellnet {
 namespace {
@@ -40,10 +44,60 @@ TEST(AddrCrc, GivesTheCheckValues) {
     EXPECT_EQ(addr_crc("abc"), 0xCADBBE3DU);
 }
 
+// The bytes 1 to 255 in order, times times.
+std::string every_byte(int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        for (int b = 1; b <= 255; ++b) {
+            text += static_cast<char>(b);
+        }
+    }
+    return text;
+}
+
+struct known_crc {
+    std::string text;
+    std::uint32_t crc32; // the standard CRC-32
+};
+
+// Computed once with Python's zlib, e.g. python3 -c 'import zlib; print(hex(zlib.crc32(
+// b"2:5020/2")))', for builds whose unit tests have no zlib of their target (the cross builds).
+// Bytes above 0x7F are in, since char is signed on x86 and unsigned on ARM.
+const std::vector<known_crc>& known_crcs() {
+    static const std::vector<known_crc> rows = {
+        {"2:5020/2", 0xFFCDE3BAU}, // the README's 2:5020/2@fidonet: flag 00321c45
+        {"2:5020/123", 0x361693FCU},
+        {"2:5020/123.4", 0xBA65B53FU},
+        {"1:1/1", 0xA39EC91EU},
+        {"4095:65535/65535.65535", 0xA375EE3BU},
+        {"2:5020/2@fidonet", 0x9B127CFFU},
+        {"2:5020/\x80\xff", 0x02B85B4BU},
+        {"\xe4\xf6\xfc", 0xA7475962U},
+        {every_byte(1), 0xD0161F87U},
+        {every_byte(4), 0x0363977CU},
+    };
+    return rows;
+}
+
+TEST(AddrCrc, IsTheComplementOfKnownStandardCrc32s) {
+    const std::vector<known_crc>& rows = known_crcs();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(addr_crc(rows[i].text), ~rows[i].crc32) << "row " << i;
+    }
+}
+
+#ifdef QUELLNET_TEST_ZLIB
 // zlib's crc32 is an independent implementation of the standard CRC-32.
 std::uint32_t standard_crc32(const std::string& text) {
     return static_cast<std::uint32_t>(
         crc32(0L, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size())));
+}
+
+TEST(AddrCrc, KnownValuesAreZlibs) {
+    const std::vector<known_crc>& rows = known_crcs();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(standard_crc32(rows[i].text), rows[i].crc32) << "row " << i;
+    }
 }
 
 TEST(AddrCrc, IsTheComplementOfTheStandardCrc32) {
@@ -58,6 +112,7 @@ TEST(AddrCrc, IsTheComplementOfTheStandardCrc32) {
         ASSERT_EQ(addr_crc(text), ~standard_crc32(text)) << i;
     }
 }
+#endif
 
 TEST(FlagName, WritesEightLowerCaseDigitsWithLeadingZeros) {
     struct row {
@@ -67,7 +122,7 @@ TEST(FlagName, WritesEightLowerCaseDigitsWithLeadingZeros) {
     const row rows[] = {
         {"2:5020/123.0", "c9e96c03"}, {"2:5020/123.05", "c9e96c03"}, {"2:5020/123.4", "459a4ac0"},
         {"2:5020/1.10", "9813b0ec"},  {"2:5020/10.0", "0b42e46c"},   {"2:50.0/1.0", "298d8295"},
-        {".0", "ffffffff"},           {"2:5020/123.0 ", "c9e96c03"},
+        {".0", "ffffffff"},           {"2:5020/123.0 ", "c9e96c03"}, {"2:5020/2.0", "00321c45"},
     };
     for (const row& r : rows) {
         std::string text = r.address;

@@ -32,7 +32,7 @@ bool create_empty_file(const char* path, int& error_code) {
     // opening one has effects of its own (a reader blocked on a FIFO is released, a serial line
     // hangs up). What takes the name between the look and the open is still refused by the open's
     // flags and the check after it.
-    struct stat found {};
+    struct stat found = {};
     if (lstat(path, &found) == 0 && !S_ISREG(found.st_mode)) {
         error_code = S_ISLNK(found.st_mode) ? ELOOP : EACCES;
         return false;
@@ -45,7 +45,7 @@ bool create_empty_file(const char* path, int& error_code) {
         error_code = errno;
         return false;
     }
-    struct stat opened {};
+    struct stat opened = {};
     const bool sole = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_nlink == 1;
     const bool emptied = sole && ftruncate(fd, 0) == 0;
     if (!emptied) {
