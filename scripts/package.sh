@@ -7,7 +7,8 @@ set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
 need_packages cmake ninja-build g++ libc6-dev dpkg-dev groff-base perl gzip tar zip \
-    g++-aarch64-linux-gnu g++-arm-linux-gnueabi g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
+    g++-aarch64-linux-gnu g++-arm-linux-gnueabi g++-i686-linux-gnu g++-riscv64-linux-gnu \
+    g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
 
 # The time: the last commit's whenever these sources are a git checkout, also one reached through
 # a symbolic link or owned by another user (git refuses those unless told the directory is safe).
@@ -33,7 +34,8 @@ else
 fi
 
 rm -rf build/packages
-for target in linux-x86_64 linux-aarch64 linux-armhf windows-x86 windows-x86_64; do
+for target in linux-x86_64 linux-aarch64 linux-armhf linux-i686 linux-riscv64 windows-x86 \
+    windows-x86_64; do
     cmake --preset "package-$target" "${settings[@]}" >/dev/null
     cmake --build --preset "package-$target" >/dev/null
     bash scripts/make-packages.sh "build/package-$target" build/packages

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds quellnet for every target and runs every test: Linux x86_64 natively, Linux arm64 and
-# 32-bit ARM under qemu-user, Windows x86_64 and x86 under wine; then the sanitizer build, the
-# reproducibility of the packages and a short fuzz. Installs what the tests need when it is missing.
+# Builds quellnet for every target and runs every test: Linux x86_64 natively, Linux arm64, 32-bit
+# ARM, i386 and riscv64 under qemu-user, Windows x86_64 and x86 under wine; then the sanitizer
+# build, the reproducibility of the packages and a short fuzz. Installs what the tests need when it
+# is missing.
 set -eu
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -69,6 +70,10 @@ build_and_test linux
 need_packages g++-aarch64-linux-gnu g++-arm-linux-gnueabi qemu-user googletest
 build_and_test linux-arm64
 build_and_test linux-armhf # the 32-bit ARM tool, for armhf and armel
+
+need_packages g++-i686-linux-gnu g++-riscv64-linux-gnu qemu-user googletest
+build_and_test linux-i386
+build_and_test linux-riscv64
 
 need_architectures i386
 need_packages g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest \

@@ -85,6 +85,21 @@ check_deb() {
         expect "$arch: built for ARMv5TE" grep -q 'Tag_CPU_arch: v5TE' <<<"$attributes"
         expect "$arch: no float registers in its calls" test -z "$(grep Tag_ABI_VFP_args <<<"$attributes")"
     fi
+    if [ "$arch" = i386 ]; then
+        # every PC of Debian's i386, the Pentium Pro on: MMX and SSE registers only in the C
+        # library's variants of its string functions, which it picks by the CPU at run time (the
+        # build's tool, as the packaged one has no symbols)
+        local vector
+        vector=$(objdump -d --no-show-raw-insn "$build/quellnet" | awk '
+            /^[0-9a-f]+ <.*>:$/ { name = $2 }
+            /%[xyz]?mm[0-9]/ && name !~ /_(sse2|ssse3|sse4_2|sse42)(_bsf|_rep)?>:$/ { print name }' |
+            sort -u | paste -sd ' ')
+        if [ -z "$vector" ]; then
+            pass
+        else
+            fail "$arch: built for i686, no MMX or SSE" "in $vector"
+        fi
+    fi
     tool=("${emulator[@]}" "$root/usr/bin/quellnet")
     run
     expect "$arch: installed tool prints its usage" test "$status" = 99

@@ -116,9 +116,11 @@ one=$work/first/build/packages
 two=$second/build/packages
 expect "clean run: SHA256SUMS checks" bash -c "cd '$one' && sha256sum --quiet -c SHA256SUMS"
 want="quellnet-$version-linux-aarch64.tar.gz quellnet-$version-linux-armhf.tar.gz \
+quellnet-$version-linux-i686.tar.gz quellnet-$version-linux-riscv64.tar.gz \
 quellnet-$version-linux-x86_64.tar.gz quellnet-$version-windows-x86.zip \
 quellnet-$version-windows-x86_64.zip quellnet_${version}_amd64.deb quellnet_${version}_arm64.deb \
-quellnet_${version}_armel.deb quellnet_${version}_armhf.deb "
+quellnet_${version}_armel.deb quellnet_${version}_armhf.deb quellnet_${version}_i386.deb \
+quellnet_${version}_riscv64.deb "
 expect "clean run: SHA256SUMS covers every artifact" test "$(awk '{print $2}' "$one/SHA256SUMS" |
     tr '\n' ' ')" = "$want"
 
