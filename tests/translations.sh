@@ -177,9 +177,11 @@ blocks() {
         END { flush() if defined $pad }' "$1"
 }
 
-# spans DOCUMENT: each `quoted` text outside its indented blocks, once, sorted.
+# spans DOCUMENT: each `quoted` text outside its indented blocks, once, sorted. A paragraph's lines
+# are read as one, the line break a blank, so that a `quoted text` wrapped over two lines is one.
 spans() {
-    perl -CSD -ne 'next if /^ {4,}/; print "$1\n" while /`([^`]+)`/g' "$1" | LC_ALL=C sort -u
+    perl -CSD -00 -ne 's/^ {4,}.*\n?//mg; s/\n(?!\z)/ /g; print "$1\n" while /`([^`]+)`/g' "$1" |
+        LC_ALL=C sort -u
 }
 
 # same_code ENGLISH TRANSLATION NAME: the marked examples of both and the rest of their indented
