@@ -91,7 +91,6 @@ package main; # binkd's variables and hooks, also when a sysop's file of another
 
 use strict;
 use warnings;
-use Compress::Zlib qw(crc32);
 use Fcntl qw(O_RDONLY O_WRONLY O_CREAT O_EXCL O_NOFOLLOW O_NONBLOCK S_ISREG S_ISDIR);
 use POSIX qw(strftime WNOHANG);
 use Time::HiRes ();
@@ -451,12 +450,27 @@ sub quellnet_address {
 }
 
 # The flag's name, as the tool derives it: the address cut at its first ".0", the complement of
-# the standard CRC-32 of that text, as eight lower-case hexadecimal digits.
+# the standard CRC-32 of that text (zlib's), as eight lower-case hexadecimal digits: the CRC
+# register before its final complement.
 sub quellnet_flag_name {
     my ($address) = @_;
     my $cut = index $address, '.0';
     $address = substr $address, 0, $cut if $cut >= 0;
-    return sprintf '%08x', ~crc32($address) & 0xFFFFFFFF;
+    my $table = quellnet_crc_table();
+    my $crc = 0xFFFFFFFF;
+    $crc = $crc >> 8 ^ $table->[($crc ^ $_) & 0xFF] for unpack 'C*', $address;
+    return sprintf '%08x', $crc;
+}
+
+# The standard CRC-32's table (reflected, polynomial 0xEDB88320), made once.
+my @crc_table;
+sub quellnet_crc_table {
+    @crc_table = map {
+        my $crc = $_;
+        $crc = $crc & 1 ? $crc >> 1 ^ 0xEDB88320 : $crc >> 1 for 1 .. 8;
+        $crc;
+    } 0 .. 255 unless @crc_table;
+    return \@crc_table;
 }
 
 # The flag directory and extension that a quellnet_flags text names: an absolute directory,
@@ -811,7 +825,11 @@ sub quellnet_reap {
     return (0, undef);
 }
 
-# Loaded by binkd, at start or after a reload of an edited configuration: the start checks.
-quellnet_start_checks() if quellnet_in_binkd();
+# Loaded by binkd, at start or after a reload of an edited configuration: the start checks, and
+# the CRC table, which binkd's processes then share.
+if (quellnet_in_binkd()) {
+    quellnet_start_checks();
+    quellnet_crc_table();
+}
 
 1;
