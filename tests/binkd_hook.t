@@ -102,6 +102,10 @@ for (@forms) {
     is(quellnet_flag_path($text, '2:5020/123.0'), $path, "flags text [$text]");
 }
 
+# The hook waits for the tool with POSIX's WNOHANG, which it does not load.
+require POSIX;
+is(quellnet_wnohang(), POSIX::WNOHANG(), "WNOHANG is POSIX's");
+
 # binkd's hold files in a Binkley-style outbound whose default zone is 2.
 my @holds = ( # address | hold file
     ['2:5020/2@fidonet', '/o/out/139c0002.hld'],
