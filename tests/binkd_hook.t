@@ -102,6 +102,23 @@ for (@forms) {
     is(quellnet_flag_path($text, '2:5020/123.0'), $path, "flags text [$text]");
 }
 
+# The hook's code runs with every warning on (it turns them on without warnings.pm), and loads no
+# module but strict.
+{
+    my @warned;
+    local $SIG{__WARN__} = sub { push @warned, @_ };
+    quellnet_setting(undef);
+    like(join('', @warned), qr/\AUse of uninitialized value .* at \Q$hook\E line \d+/,
+        "the hook's code warns");
+}
+{
+    open my $perl, '-|', $^X, '-e', 'require $ARGV[0]; print join q{ }, sort keys %INC', $hook
+        or die "$^X: $!";
+    my $loaded = <$perl>;
+    close $perl;
+    is($loaded, "$hook strict.pm", 'the hook loads no module but strict');
+}
+
 # The hook waits for the tool with POSIX's WNOHANG, which it does not load.
 require POSIX;
 is(quellnet_wnohang(), POSIX::WNOHANG(), "WNOHANG is POSIX's");

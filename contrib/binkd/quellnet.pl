@@ -90,10 +90,12 @@ L<quellnet(1)>, L<quellnet-holds(1)>, L<binkd(8)>, F</usr/share/doc/quellnet/REA
 package main; # binkd's variables and hooks, also when a sysop's file of another package requires us
 
 use strict;
-use warnings;
 # No module besides: binkd loads this file into each poll it starts and into the daemon whose
 # copy each session is, so each one the hook needs (Fcntl, Time::HiRes, Errno, POSIX) is loaded
-# on the rare path that uses it.
+# on the rare path that uses it. Every warning is on as "use warnings" turns them on, without
+# warnings.pm and its 300 kB: a mask of every category, longer than any Perl's, is Perl's "all".
+## no critic (RequireUseWarnings)
+BEGIN { ${^WARNING_BITS} = "\x55" x 64 } ## no critic (RequireLocalizedPunctuationVars)
 
 our $VERSION = '1.3.0';
 
