@@ -864,15 +864,20 @@ sub quellnet_interrupted {
 }
 
 # Waits for the process until the deadline. Returns whether it ended, and its wait status (undef
-# when it can't be had: another wait took it).
+# when it can't be had: another wait took it). It has closed its output, or been told to stop,
+# so it is ending: each look that finds it still there is followed by a wait twice as long as the
+# one before, from a tenth of a millisecond, so that its end is seen soon after it comes.
 sub quellnet_reap {
     my ($pid, $deadline) = @_;
+    my $pause = 0.0001;
     while (1) {
         my $done = waitpid $pid, quellnet_wnohang();
         return (1, $?) if $done == $pid;
         return (1, undef) if $done < 0;
-        return (0, undef) if Time::HiRes::time() >= $deadline;
-        Time::HiRes::sleep(0.02);
+        my $left = $deadline - Time::HiRes::time();
+        return (0, undef) if $left <= 0;
+        Time::HiRes::sleep($pause < $left ? $pause : $left);
+        $pause *= 2 if $pause < 0.05;
     }
     return (0, undef);
 }
