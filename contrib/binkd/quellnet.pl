@@ -140,10 +140,11 @@ sub quellnet_on_call {
     ($called, $failure_held, $claim) = ($addr, 0, undef);
     %told = ();
     return 1 unless defined $addr;
-    my $flag = quellnet_usable_flag($addr);
-    return 1 unless defined $flag;
-    my ($time) = quellnet_flag_time($flag);
-    return 1 unless defined $time;
+    my $flag = quellnet_flag_path(quellnet_setting('quellnet_flags'), quellnet_address($addr));
+    my ($time) = defined $flag ? quellnet_flag_time($flag) : ();
+    # Only a flag that is there has its directory judged, as it stands now: a node without one,
+    # nearly every call, costs one lstat.
+    return 1 unless defined $time && defined quellnet_usable_flag($addr);
     my $now = time;
     if ($time > $now + $ahead_seconds) {
         main::Log(1, "quellnet: $addr not held: its flag $flag is dated ahead of the clock ("
@@ -239,7 +240,7 @@ sub quellnet_start_checks {
 
 sub quellnet_check_when {
     my $when = quellnet_setting('quellnet_when');
-    if (lc($when) !~ /\A(?:failed|session|both)\z/) {
+    if (lc($when) ne quellnet_when()) {
         main::Log(1, "quellnet: perl-var quellnet_when $when is not failed, session or both;"
             . ' failed is used');
     }
@@ -354,9 +355,16 @@ sub quellnet_hold_end {
     return $time + $hold_seconds;
 }
 
+# quellnet_when as the hook takes it: failed, session or both; failed for any other value. It is
+# judged once for each text the setting has: binkd's start judges it, so that each session's copy
+# of a daemon only looks it up.
+my %when_of;
 sub quellnet_when {
+    my $text = $config{quellnet_when};
+    $text = '' unless defined $text;
+    return $when_of{$text} if exists $when_of{$text};
     my $when = lc quellnet_setting('quellnet_when');
-    return $when =~ /\A(?:failed|session|both)\z/ ? $when : 'failed';
+    return $when_of{$text} = $when =~ /\A(?:failed|session|both)\z/ ? $when : 'failed';
 }
 
 # A call of ours failed through the remote: its node is held, once per call.
@@ -489,8 +497,18 @@ sub quellnet_crc_table {
 
 # The flag directory and extension that a quellnet_flags text names: an absolute directory,
 # optionally with a trailing "/", or one followed by "/.EXT". () for any other form, whose reading
-# by the tool this hook would have to guess.
+# by the tool this hook would have to guess. The last text's form is kept: each call reads the
+# same setting, which binkd's start has read already.
+my ($form_text, @form);
 sub quellnet_flags_form {
+    my ($text) = @_;
+    return @form if defined $text && defined $form_text && $text eq $form_text;
+    @form = quellnet_parse_flags($text);
+    $form_text = $text;
+    return @form;
+}
+
+sub quellnet_parse_flags {
     my ($text) = @_;
     return () unless defined $text && length $text <= $flagdir_limit;
     my ($directory, $extension) = ($text, '.hat');
