@@ -522,8 +522,8 @@ for ((round = 1; round <= rounds; round++)); do
 done
 rescans
 
-printf '%s on 127.0.0.1: %d rounds, A, B and C in turn in each; figures are medians over rounds\n' \
-    "$(binkd -v 2>&1 | head -n 1)" "$rounds"
+printf '%s on 127.0.0.1: %d rounds of %d sessions and %d refused calls, A, B and C in turn in each\n' \
+    "$(binkd -v 2>&1 | head -n 1)" "$rounds" "$sessions" "$calls"
 printf 'A: no perl-hooks; B: perl-hooks of a file holding only "1;"; C: perl-hooks %s\n' "$hook_c"
 printf 'load average at the start: %s; at the end: %s\n' "$load_before" \
     "$(uptime | sed 's/.*load average: //')"
