@@ -29,6 +29,43 @@ is(quellnet_flag_name('2:5020/123.05'), quellnet_flag_name('2:5020/123.0'),
     'cut at the first .0, as the tool cuts');
 isnt(quellnet_flag_name('2:5020/2.1'), quellnet_flag_name('2:5020/2.0'), 'a point has its own');
 
+# The hook's CRC-32 is zlib's: the name is the complement of Compress::Zlib's crc32, for texts of
+# each length up to a few bytes, every byte value, and the standard's check text, whose CRC-32 is
+# cbf43926.
+require Compress::Zlib;
+my @texts = ('', '1', '123456789', '2:5020/2', '21:1/100.5', join('', map { chr } 0 .. 255),
+    join('', map { chr 255 - $_ } 0 .. 255), 'x' x 1000);
+srand 24;
+push @texts, join '', map { chr int rand 256 } 1 .. int rand 40 for 1 .. 200;
+my @differ = grep {
+    quellnet_flag_name($_) ne sprintf '%08x', ~Compress::Zlib::crc32($_) & 0xFFFFFFFF
+} grep { !/\.0/ } @texts;
+is(scalar @differ, 0, 'the CRC-32 is zlib\'s for ' . scalar(@texts) . ' texts');
+is(quellnet_flag_name('123456789'), sprintf('%08x', ~0xCBF43926 & 0xFFFFFFFF),
+    "the standard's check value");
+
+# The names the documents show for an address are the hook's: the README's log lines and
+# commands, the guide's, and the page's "gives" examples.
+my %shown; # document => [address, name]...
+for my $document (qw(README.md README.ru.md contrib/binkd/README contrib/binkd/README.ru
+    docs/quellnet.1.in)) {
+    open my $in, '<', "$FindBin::Bin/../$document" or die "$document: $!";
+    my $text = do { local $/; <$in> };
+    close $in;
+    $text =~ s/\n\s+/ /g; # lines wrapped in the guide's log examples
+    while ($text =~ m{(\d+:\d+/\d+(?:\.\d+)?)(?:\@\w+)?:?\s(?:is\sheld\suntil|held\suntil|removed|gives)\s
+        [^\n]*?\b([0-9a-f]{8})\.hat\b}gx) {
+        push @{$shown{$document}}, [$1, $2];
+    }
+    ok($shown{$document}, "$document shows flag names");
+}
+for my $document (sort keys %shown) {
+    for (@{$shown{$document}}) {
+        my ($address, $name) = @{$_};
+        is(quellnet_flag_name(quellnet_address($address)), $name, "$document: $address, $name");
+    }
+}
+
 # The quellnet_flags forms taken, and the flag path of each; every other form holds nothing.
 my @forms = ( # text | flag path of 2:5020/123.0, or undef for a form not taken
     ['/var/spool/ftn/quellnet', '/var/spool/ftn/quellnet/c9e96c03.hat'],
@@ -64,6 +101,27 @@ for (@forms) {
     my ($text, $path) = @{$_};
     is(quellnet_flag_path($text, '2:5020/123.0'), $path, "flags text [$text]");
 }
+
+# The hook's code runs with every warning on (it turns them on without warnings.pm), and loads no
+# module but strict.
+{
+    my @warned;
+    local $SIG{__WARN__} = sub { push @warned, @_ };
+    quellnet_setting(undef);
+    like(join('', @warned), qr/\AUse of uninitialized value .* at \Q$hook\E line \d+/,
+        "the hook's code warns");
+}
+{
+    open my $perl, '-|', $^X, '-e', 'require $ARGV[0]; print join q{ }, sort keys %INC', $hook
+        or die "$^X: $!";
+    my $loaded = <$perl>;
+    close $perl;
+    is($loaded, "$hook strict.pm", 'the hook loads no module but strict');
+}
+
+# The hook waits for the tool with POSIX's WNOHANG, which it does not load.
+require POSIX;
+is(quellnet_wnohang(), POSIX::WNOHANG(), "WNOHANG is POSIX's");
 
 # binkd's hold files in a Binkley-style outbound whose default zone is 2.
 my @holds = ( # address | hold file

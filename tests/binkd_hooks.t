@@ -311,6 +311,8 @@ for (@sessions) {
 
 # Each case: name, the stand-in's body (undef: a tool that isn't there), the wanted status,
 # output (a pattern) and trouble.
+my $list_descriptors = 'opendir my $fds, q{/proc/self/fd} or die; my $own = fileno $fds;'
+    . ' print join(q{ }, sort { $a <=> $b } grep { /\A\d+\z/ && $_ != $own } readdir $fds), "\n";';
 my @runner = (
     ['a report and status 0', 'print "report\n";', 0, qr/\Areport\n\z/, ''],
     ['status 3', 'exit 3;', 3 << 8, qr/\A\z/, ''],
@@ -320,9 +322,7 @@ my @runner = (
     ['its standard input is empty', 'my $in = <STDIN>; print defined $in ? "got\n" : "none\n";',
         0, qr/\Anone\n\z/, ''],
     ['a flood is read up to 4 KiB', '$| = 1; print q{x} x 100 while 1;', 13, qr/\Ax{4096}\z/, ''],
-    ['only 0, 1 and 2 are open in it', 'opendir my $fds, q{/proc/self/fd} or die;'
-        . ' my $own = fileno $fds; print join(q{ }, sort { $a <=> $b } grep { /\A\d+\z/ && $_ != $own'
-        . ' } readdir $fds), "\n";', 0, qr/\A0 1 2\n\z/, ''],
+    ['only 0, 1 and 2 are open in it', $list_descriptors, 0, qr/\A0 1 2\n\z/, ''],
     ['a tool that is not there', undef, 127 << 8,
         qr{\Acannot run \Q$top\E/none: No such file or directory\n\z}, ''],
 );
@@ -341,6 +341,15 @@ for (@runner) {
 }
 ok(!-e 'nope', 'run: no shell ran an argument');
 POSIX::close($held_open);
+# A handle of Perl's that stays open across exec (a sysop's file that raised $^F) is not the
+# tool's either.
+{
+    local $^F = 10_000;
+    open my $kept, '<', '/dev/null' or die "/dev/null: $!";
+    my @got = quellnet_run(write_tool('run' . $cases++, $list_descriptors));
+    is($got[1], "0 1 2\n", 'run: a descriptor that a handle of Perl\'s keeps open is not the tool\'s');
+    close $kept;
+}
 
 # ---- raise: the tool's line as the hook logs it ----
 

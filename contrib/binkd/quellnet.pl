@@ -90,11 +90,12 @@ L<quellnet(1)>, L<quellnet-holds(1)>, L<binkd(8)>, F</usr/share/doc/quellnet/REA
 package main; # binkd's variables and hooks, also when a sysop's file of another package requires us
 
 use strict;
-use warnings;
-use Compress::Zlib qw(crc32);
-use Fcntl qw(O_RDONLY O_WRONLY O_CREAT O_EXCL O_NOFOLLOW O_NONBLOCK S_ISREG S_ISDIR);
-use POSIX qw(strftime WNOHANG);
-use Time::HiRes ();
+# No module besides: binkd loads this file into each poll it starts and into the daemon whose
+# copy each session is, so each one the hook needs (Fcntl, Time::HiRes, Errno, POSIX) is loaded
+# on the rare path that uses it. Every warning is on as "use warnings" turns them on, without
+# warnings.pm and its 300 kB: a mask of every category, longer than any Perl's, is Perl's "all".
+## no critic (RequireUseWarnings)
+BEGIN { ${^WARNING_BITS} = "\x55" x 64 } ## no critic (RequireLocalizedPunctuationVars)
 
 our $VERSION = '1.3.0';
 
@@ -139,19 +140,20 @@ sub quellnet_on_call {
     ($called, $failure_held, $claim) = ($addr, 0, undef);
     %told = ();
     return 1 unless defined $addr;
-    my $flag = quellnet_usable_flag($addr);
-    return 1 unless defined $flag;
-    my ($time) = quellnet_flag_time($flag);
-    return 1 unless defined $time;
+    my $flag = quellnet_flag_path(quellnet_setting('quellnet_flags'), quellnet_address($addr));
+    my ($time) = defined $flag ? quellnet_flag_time($flag) : ();
+    # Only a flag that is there has its directory judged, as it stands now: a node without one,
+    # nearly every call, costs one lstat.
+    return 1 unless defined $time && defined quellnet_usable_flag($addr);
     my $now = time;
     if ($time > $now + $ahead_seconds) {
         main::Log(1, "quellnet: $addr not held: its flag $flag is dated ahead of the clock ("
-            . strftime('%d/%m/%Y %H:%M:%S', localtime $time) . '), so it holds nothing');
+            . quellnet_shown_time($time, 'year') . '), so it holds nothing');
         return 1;
     }
     my $until = quellnet_live_until($time, $now);
     return 1 unless defined $until;
-    my $shown = strftime('%d/%m %H:%M:%S', localtime $until);
+    my $shown = quellnet_shown_time($until);
     my ($file, $why) = quellnet_keep_hold($addr, $until);
     if (defined $why) {
         main::Log(1, "quellnet: $addr is held until $shown by $flag; binkd's hold file $file"
@@ -238,7 +240,7 @@ sub quellnet_start_checks {
 
 sub quellnet_check_when {
     my $when = quellnet_setting('quellnet_when');
-    if (lc($when) !~ /\A(?:failed|session|both)\z/) {
+    if (lc($when) ne quellnet_when()) {
         main::Log(1, "quellnet: perl-var quellnet_when $when is not failed, session or both;"
             . ' failed is used');
     }
@@ -353,9 +355,16 @@ sub quellnet_hold_end {
     return $time + $hold_seconds;
 }
 
+# quellnet_when as the hook takes it: failed, session or both; failed for any other value. It is
+# judged once for each text the setting has: binkd's start judges it, so that each session's copy
+# of a daemon only looks it up.
+my %when_of;
 sub quellnet_when {
+    my $text = $config{quellnet_when};
+    $text = '' unless defined $text;
+    return $when_of{$text} if exists $when_of{$text};
     my $when = lc quellnet_setting('quellnet_when');
-    return $when =~ /\A(?:failed|session|both)\z/ ? $when : 'failed';
+    return $when_of{$text} = $when =~ /\A(?:failed|session|both)\z/ ? $when : 'failed';
 }
 
 # A call of ours failed through the remote: its node is held, once per call.
@@ -368,6 +377,7 @@ sub quellnet_hold_failed_call {
     my ($before) = quellnet_flag_time($flag);
     my $claims = quellnet_claims($before, time);
     return unless quellnet_raise($node) && $claims;
+    require Time::HiRes;
     my @status = Time::HiRes::lstat($flag); # the time to the nanosecond: another raise shows
     $claim = [$flag, @status[0, 1, 9]] if @status;
     return;
@@ -396,6 +406,7 @@ sub quellnet_lift_claim {
     }
     my ($flag, $device, $inode, $time) = @{$claim};
     $claim = undef;
+    require Time::HiRes;
     my @status = Time::HiRes::lstat($flag);
     if (!@status || $status[0] != $device || $status[1] != $inode || $status[9] != $time) {
         return unless defined $fault;
@@ -431,6 +442,16 @@ sub quellnet_tell {
     return;
 }
 
+# A time in the local zone as the hook's lines show it: 22/12 06:30:45, with the year
+# 22/12/2026 06:30:45.
+sub quellnet_shown_time {
+    my ($time, $with_year) = @_;
+    my ($second, $minute, $hour, $day, $month, $year) = localtime $time;
+    return sprintf '%02d/%02d/%04d %02d:%02d:%02d', $day, $month + 1, $year + 1900, $hour,
+        $minute, $second if $with_year;
+    return sprintf '%02d/%02d %02d:%02d:%02d', $day, $month + 1, $hour, $minute, $second;
+}
+
 # ---- names and paths ----
 
 sub quellnet_setting {
@@ -451,18 +472,43 @@ sub quellnet_address {
 }
 
 # The flag's name, as the tool derives it: the address cut at its first ".0", the complement of
-# the standard CRC-32 of that text, as eight lower-case hexadecimal digits.
+# the standard CRC-32 of that text (zlib's), as eight lower-case hexadecimal digits: the CRC
+# register before its final complement.
 sub quellnet_flag_name {
     my ($address) = @_;
     my $cut = index $address, '.0';
     $address = substr $address, 0, $cut if $cut >= 0;
-    return sprintf '%08x', ~crc32($address) & 0xFFFFFFFF;
+    my $table = quellnet_crc_table();
+    my $crc = 0xFFFFFFFF;
+    $crc = $crc >> 8 ^ $table->[($crc ^ $_) & 0xFF] for unpack 'C*', $address;
+    return sprintf '%08x', $crc;
+}
+
+# The standard CRC-32's table (reflected, polynomial 0xEDB88320), made once.
+my @crc_table;
+sub quellnet_crc_table {
+    @crc_table = map {
+        my $crc = $_;
+        $crc = $crc & 1 ? $crc >> 1 ^ 0xEDB88320 : $crc >> 1 for 1 .. 8;
+        $crc;
+    } 0 .. 255 unless @crc_table;
+    return \@crc_table;
 }
 
 # The flag directory and extension that a quellnet_flags text names: an absolute directory,
 # optionally with a trailing "/", or one followed by "/.EXT". () for any other form, whose reading
-# by the tool this hook would have to guess.
+# by the tool this hook would have to guess. The last text's form is kept: each call reads the
+# same setting, which binkd's start has read already.
+my ($form_text, @form);
 sub quellnet_flags_form {
+    my ($text) = @_;
+    return @form if defined $text && defined $form_text && $text eq $form_text;
+    @form = quellnet_parse_flags($text);
+    $form_text = $text;
+    return @form;
+}
+
+sub quellnet_parse_flags {
     my ($text) = @_;
     return () unless defined $text && length $text <= $flagdir_limit;
     my ($directory, $extension) = ($text, '.hat');
@@ -531,7 +577,7 @@ sub quellnet_flags_usable {
 sub quellnet_flag_time {
     my ($flag) = @_;
     my @status = lstat $flag;
-    return () unless @status && S_ISREG($status[2]) && $status[3] == 1;
+    return () unless @status && -f _ && $status[3] == 1;
     return ($status[9]);
 }
 
@@ -547,7 +593,7 @@ sub quellnet_directory_state {
     my ($directory, $uid) = @_;
     $uid = $> unless defined $uid;
     my @status = stat $directory;
-    my $missing = !(@status && S_ISDIR($status[2]));
+    my $missing = !(@status && -d _);
     my @group;
     for my $at (quellnet_directories_up($directory)) {
         next if $at eq $directory && $missing;
@@ -644,7 +690,9 @@ sub quellnet_keep_hold {
     mkdir $parent unless -d $parent;       # another zone's outbound
     mkdir $directory unless -d $directory; # a point's directory
     my $temporary = "$file.$$.tmp";
-    sysopen my $out, $temporary, O_WRONLY | O_CREAT | O_EXCL, oct 644 or return ($file, "$!");
+    require Fcntl;
+    sysopen my $out, $temporary, Fcntl::O_WRONLY() | Fcntl::O_CREAT() | Fcntl::O_EXCL(), oct 644
+        or return ($file, "$!");
     my $written = syswrite $out, $until;
     my $closed = close $out;
     if (!$written || !$closed || !rename $temporary, $file) {
@@ -667,7 +715,9 @@ sub quellnet_outbound {
 # start: a FIFO or a link planted at the name neither blocks the hook nor leads elsewhere.
 sub quellnet_hold_time {
     my ($file) = @_;
-    sysopen my $in, $file, O_RDONLY | O_NONBLOCK | O_NOFOLLOW or return 0;
+    require Fcntl;
+    sysopen my $in, $file, Fcntl::O_RDONLY() | Fcntl::O_NONBLOCK() | Fcntl::O_NOFOLLOW()
+        or return 0;
     my $text = '';
     my $read = -f $in ? sysread $in, $text, 64 : undef;
     close $in;
@@ -731,6 +781,7 @@ sub quellnet_raise {
 # ''), and whether it was stopped.
 sub quellnet_run {
     my ($tool, @arguments) = @_;
+    require Time::HiRes;
     pipe my $from_tool, my $to_hook or return (undef, '', "cannot make a pipe: $!", 0);
     my $pid = fork;
     return (undef, '', "cannot start $tool: $!", 0) unless defined $pid;
@@ -757,10 +808,15 @@ sub quellnet_exec {
     close $from_tool;
     open STDIN, '<', '/dev/null';
     open STDOUT, '>&', $to_hook;
+    close $to_hook;
     open STDERR, '>', '/dev/null';
     quellnet_close_descriptors();
     local $SIG{PIPE} = 'DEFAULT'; # binkd ignores it; a tool whose reader has gone may end by it
-    exec { $tool } $tool, @arguments or syswrite STDOUT, "cannot run $tool: $!\n";
+    {
+        local $SIG{__WARN__} = sub { }; # binkd would log Perl's own "Can't exec" besides our line
+        exec { $tool } $tool, @arguments or syswrite STDOUT, "cannot run $tool: $!\n";
+    }
+    require POSIX;
     POSIX::_exit(127); # unlike exit, runs none of binkd's exit handlers
     return;
 }
@@ -771,11 +827,32 @@ sub quellnet_close_descriptors {
         @open = grep { /\A\d+\z/ && $_ > 2 } readdir $fds;
         closedir $fds;
     } else {
+        require POSIX;
         my $max = POSIX::sysconf(POSIX::_SC_OPEN_MAX()) || 1024;
         @open = (3 .. ($max > 65536 ? 65536 : $max));
     }
-    POSIX::close($_) for @open;
+    quellnet_close_descriptor($_) for @open;
     return;
+}
+
+# Closes a descriptor, most of them binkd's own, which Perl has no handle of: by closing a handle
+# made on it, without loading POSIX into the child. One that a handle of Perl's holds as well
+# stays open that way, and is closed by POSIX.
+sub quellnet_close_descriptor {
+    my ($descriptor) = @_;
+    return unless quellnet_close_through_handle($descriptor);
+    return unless quellnet_close_through_handle($descriptor);
+    require POSIX;
+    POSIX::close($descriptor);
+    return;
+}
+
+# Makes a handle on a descriptor and closes it; false when the descriptor is not open.
+sub quellnet_close_through_handle {
+    my ($descriptor) = @_;
+    open my $handle, '<&=', $descriptor or return 0;
+    close $handle;
+    return 1;
 }
 
 # Reads the tool's output until it ends, the deadline passes or $output_limit bytes came.
@@ -788,30 +865,52 @@ sub quellnet_read {
         my $left = $deadline - Time::HiRes::time();
         last if $left <= 0;
         my $ready = select my $readable = $wanted, undef, undef, $left;
-        last if $ready < 0 && !$!{EINTR};
+        last if $ready < 0 && !quellnet_interrupted();
         next unless $ready > 0;
         my $got = sysread $from_tool, $output, $output_limit - length $output, length $output;
         last if defined $got && $got == 0;
-        last if !defined $got && !$!{EINTR};
+        last if !defined $got && !quellnet_interrupted();
     }
     return $output;
 }
 
+# Whether the call that just failed was interrupted by a signal (EINTR), and may be made again.
+sub quellnet_interrupted {
+    my $errno = $! + 0;
+    require Errno;
+    return $errno == Errno::EINTR();
+}
+
 # Waits for the process until the deadline. Returns whether it ended, and its wait status (undef
-# when it can't be had: another wait took it).
+# when it can't be had: another wait took it). It has closed its output, or been told to stop,
+# so it is ending: each look that finds it still there is followed by a wait twice as long as the
+# one before, from a tenth of a millisecond, so that its end is seen soon after it comes.
 sub quellnet_reap {
     my ($pid, $deadline) = @_;
+    my $pause = 0.0001;
     while (1) {
-        my $done = waitpid $pid, WNOHANG;
+        my $done = waitpid $pid, quellnet_wnohang();
         return (1, $?) if $done == $pid;
         return (1, undef) if $done < 0;
-        return (0, undef) if Time::HiRes::time() >= $deadline;
-        Time::HiRes::sleep(0.02);
+        my $left = $deadline - Time::HiRes::time();
+        return (0, undef) if $left <= 0;
+        Time::HiRes::sleep($pause < $left ? $pause : $left);
+        $pause *= 2 if $pause < 0.05;
     }
     return (0, undef);
 }
 
-# Loaded by binkd, at start or after a reload of an edited configuration: the start checks.
-quellnet_start_checks() if quellnet_in_binkd();
+# waitpid's WNOHANG, as POSIX has it on Linux and the BSDs, without loading POSIX; a test holds it
+# to POSIX's.
+sub quellnet_wnohang {
+    return 1;
+}
+
+# Loaded by binkd, at start or after a reload of an edited configuration: the start checks, and
+# the CRC table, which binkd's processes then share.
+if (quellnet_in_binkd()) {
+    quellnet_start_checks();
+    quellnet_crc_table();
+}
 
 1;
