@@ -24,7 +24,7 @@ binkd как служба в Debian
 1. Сначала поставьте binkd, `sudo apt install binkd`: он заводит пользователя
    ftn, от которого работает, и каталог /var/spool/ftn, в котором наш пакет
    потом создаст каталог флагов.
-2. Поставьте пакет: `sudo apt install ./quellnet_1.3.0_amd64.deb`.
+2. Поставьте пакет: `sudo apt install ./quellnet_1.4.0_amd64.deb`.
 3. Добавьте в /etc/binkd/binkd.cfg одну строку:
 
        perl-hooks /usr/share/quellnet/binkd/quellnet.pl

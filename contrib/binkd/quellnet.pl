@@ -97,7 +97,7 @@ use strict;
 ## no critic (RequireUseWarnings)
 BEGIN { ${^WARNING_BITS} = "\x55" x 64 } ## no critic (RequireLocalizedPunctuationVars)
 
-our $VERSION = '1.3.0';
+our $VERSION = '1.4.0';
 
 # What binkd hands the hooks.
 our ($addr, $where, $error, $rc, $call, $secure, @he, %node, %config, %domain);
