@@ -776,27 +776,27 @@ sub quellnet_raise {
 }
 
 # Runs the tool with an argument list, never through a shell, with no descriptor of binkd's but
-# 0, 1 and 2, for at most $tool_seconds, and reads at most $output_limit bytes of its output.
-# Returns its wait status (undef when there is none), its output, a text of what went wrong (or
-# ''), and whether it was stopped.
+# 0, 1 and 2, for $tool_seconds and at most a second more (a clock of whole seconds: loading
+# Time::HiRes would delay the tool's line by a millisecond), and reads at most $output_limit bytes
+# of its output. Returns its wait status (undef when there is none), its output, a text of what
+# went wrong (or ''), and whether it was stopped.
 sub quellnet_run {
     my ($tool, @arguments) = @_;
-    require Time::HiRes;
     pipe my $from_tool, my $to_hook or return (undef, '', "cannot make a pipe: $!", 0);
+    my $deadline = time + $tool_seconds + 1;
     my $pid = fork;
     return (undef, '', "cannot start $tool: $!", 0) unless defined $pid;
     quellnet_exec($tool, $from_tool, $to_hook, @arguments) if $pid == 0;
     close $to_hook;
-    my $deadline = Time::HiRes::time() + $tool_seconds;
     my $output = quellnet_read($from_tool, $deadline);
     close $from_tool; # a tool still writing gets EPIPE or SIGPIPE now
     my ($ended, $status) = quellnet_reap($pid, $deadline);
     return ($status, $output, defined $status ? '' : 'cannot wait for it', 0) if $ended;
     kill 'TERM', $pid;
-    ($ended) = quellnet_reap($pid, Time::HiRes::time() + 1);
+    ($ended) = quellnet_reap($pid, time + 2);
     if (!$ended) {
         kill 'KILL', $pid;
-        quellnet_reap($pid, Time::HiRes::time() + 2);
+        quellnet_reap($pid, time + 2);
     }
     return (undef, $output, '', 1);
 }
@@ -862,7 +862,7 @@ sub quellnet_read {
     my $wanted = '';
     vec($wanted, fileno $from_tool, 1) = 1;
     while (length $output < $output_limit) {
-        my $left = $deadline - Time::HiRes::time();
+        my $left = $deadline - time;
         last if $left <= 0;
         my $ready = select my $readable = $wanted, undef, undef, $left;
         last if $ready < 0 && !quellnet_interrupted();
@@ -882,9 +882,10 @@ sub quellnet_interrupted {
 }
 
 # Waits for the process until the deadline. Returns whether it ended, and its wait status (undef
-# when it can't be had: another wait took it). It has closed its output, or been told to stop,
-# so it is ending: each look that finds it still there is followed by a wait twice as long as the
-# one before, from a tenth of a millisecond, so that its end is seen soon after it comes.
+# when it can't be had: another wait took it). It has closed its output, lost its reader or been
+# told to stop, so it is ending, and the first look mostly finds it ended. Each look that finds
+# it still there is followed by a wait twice as long as the one before, from a tenth of a
+# millisecond up to 50 ms.
 sub quellnet_reap {
     my ($pid, $deadline) = @_;
     my $pause = 0.0001;
@@ -892,9 +893,9 @@ sub quellnet_reap {
         my $done = waitpid $pid, quellnet_wnohang();
         return (1, $?) if $done == $pid;
         return (1, undef) if $done < 0;
-        my $left = $deadline - Time::HiRes::time();
-        return (0, undef) if $left <= 0;
-        Time::HiRes::sleep($pause < $left ? $pause : $left);
+        return (0, undef) if time >= $deadline;
+        require Time::HiRes;
+        Time::HiRes::sleep($pause);
         $pause *= 2 if $pause < 0.05;
     }
     return (0, undef);
