@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cost benchmark of the binkd hook: CPU, memory and wall time that the hook adds to binkd, against
-# binkd without hooks (A) and with a hooks file of only "1;" (B); the goals are checked.
+# binkd without hooks (A), with a hooks file of only "1;" (B) and with one whose four hooks only
+# return (D); the goals are checked.
 # Usage: bench/binkd_cost.sh [-r ROUNDS] [-s SESSIONS] [-c CALLS] [-n NODES] [-w SECONDS] [-k HOOK] [-x]
-#   -r ROUNDS    rounds, each taking A, B and C in turn (7)
+#   -r ROUNDS    rounds, each taking A, B, D and C in turn (7)
 #   -s SESSIONS  sessions per configuration and round, each a binkd -p sending 1 KiB (200)
 #   -c CALLS     refused calls of C per round, timed to the tool's report line (20)
 #   -n NODES     held nodes of the rescan figure (1000)
@@ -121,13 +122,14 @@ sub percentile {
     return $sorted[$rank < 1 ? 0 : $rank - 1];
 }
 
-# cpu PID: the CPU time of the process and of the children it reaped, in ms (/proc/PID/stat).
+# cpu PID: the CPU time of the process and of the children it reaped, in ms, and their page
+# faults (/proc/PID/stat): a count that, unlike the time, hardly varies from run to run.
 sub cpu {
     my ($pid) = @_;
     my ($rest) = read_file("/proc/$pid/stat") =~ /\)\s+(.*)\z/s or die "no stat of $pid\n";
     my @field = split ' ', $rest; # from the third field, the state
     my $ticks = $field[11] + $field[12] + $field[13] + $field[14]; # utime stime cutime cstime
-    printf "%.1f\n", $ticks * 1000 / sysconf(_SC_CLK_TCK);
+    printf "%.1f %d\n", $ticks * 1000 / sysconf(_SC_CLK_TCK), $field[7] + $field[8]; # minflt cminflt
     return;
 }
 
@@ -314,10 +316,12 @@ sub summary {
     for my $line (split /\n/, read_file($file)) {
         my ($kind, $round, @values) = split ' ', $line;
         if ($kind eq 'session') {
-            my ($config, $cpu, $wall, $before, $after, $count, $memory) = @values;
+            my ($config, $cpu, $wall, $before, $faults_before, $after, $faults_after, $count,
+                $memory) = @values;
             push @{$session{$config}{cpu}}, $cpu;
             push @{$session{$config}{wall}}, $wall;
             push @{$session{$config}{daemon}}, ($after - $before) / $count;
+            push @{$session{$config}{faults}}, ($faults_after - $faults_before) / $count;
             push @{$session{$config}{memory}}, $memory;
         } elsif ($kind eq 'refused') {
             push @gaps, @values;
@@ -329,25 +333,36 @@ sub summary {
         ['CPU per binkd -p process, one session sending 1 KiB (ms)', 'cpu', '%.2f'],
         ['wall time per such session (ms)', 'wall', '%.1f'],
         ['CPU per session of a binkd -s daemon, children included (ms)', 'daemon', '%.2f'],
+        ['page faults per session of that daemon, children included', 'faults', '%.1f'],
         ["daemon's private memory after its sessions, dirty pages (kB)", 'memory', '%.0f'],
     );
+    my @configs = qw(A B D C);
     my %median; # figure, then configuration
-    my $row_format = "%-62s %11s %11s %11s %7s";
-    row($row_format, 'median over rounds', 'A', 'B', 'C', 'C/B');
+    my $row_format = "%-62s %11s %11s %11s %11s %7s %7s";
+    row($row_format, 'median over rounds', @configs, 'C/B', 'C/D');
     for my $row (@rows) {
         my ($text, $key, $format) = @{$row};
-        $median{$key}{$_} = median(@{$session{$_}{$key}}) for qw(A B C);
-        row($row_format, $text, (map { shown($format, $median{$key}{$_}) } qw(A B C)),
-            shown('%.2f', ratio($median{$key}{C}, $median{$key}{B})));
+        $median{$key}{$_} = median(@{$session{$_}{$key}}) for @configs;
+        row($row_format, $text, (map { shown($format, $median{$key}{$_}) } @configs),
+            map { shown('%.2f', ratio($median{$key}{C}, $median{$key}{$_})) } qw(B D));
     }
-    row($row_format, 'lowest to highest round', 'A', 'B', 'C', '');
+    row($row_format, 'lowest to highest round', @configs, '', '');
     for my $row (@rows) {
         my ($text, $key, $format) = @{$row};
         row($row_format, $text, (map {
             my @sorted = sort { $a <=> $b } @{$session{$_}{$key}};
             shown($format, $sorted[0]) . '-' . shown($format, $sorted[-1]);
-        } qw(A B C)), '');
+        } @configs), '', '');
     }
+    # The daemon's figure drifts with the machine over a run by more than C adds to it: C is
+    # held to the B of its own round, and the goal takes the median of those ratios.
+    my %paired = map {
+        my $config = $_;
+        ($config => median(map { ratio($session{$config}{daemon}[$_], $session{B}{daemon}[$_]) }
+            0 .. $#{$session{B}{daemon}}));
+    } qw(D C);
+    printf "%-62s %s\n", 'CPU per daemon session against B of the same round, median',
+        sprintf 'D %s, C %s', shown('%.2f', $paired{D}), shown('%.2f', $paired{C});
 
     my $gap = median(@gaps);
     printf "%-62s %s\n", sprintf('refused calls with C, %d: the refusal to the report line (ms)',
@@ -380,12 +395,12 @@ sub summary {
         return 0 if $value eq 'nan' || $bound eq 'nan';
         return $strict ? $value < $bound : $value <= $bound;
     };
-    my ($cpu_b, $daemon_b, $memory_b) = map { $median{$_}{B} } qw(cpu daemon memory);
+    my ($cpu_b, $memory_b) = map { $median{$_}{B} } qw(cpu memory);
     my @goals = (
         ['CPU of a binkd -p process with C at most B\'s plus 5 ms', $median{cpu}{C},
             $cpu_b + 5, '%.2f ms', 0],
-        ['CPU per session of a binkd -s daemon with C at most 1.15 times B\'s', $median{daemon}{C},
-            $daemon_b * 1.15, '%.2f ms', 0],
+        ['CPU per session of a binkd -s daemon with C at most 1.15 times B\'s of its round',
+            $paired{C}, 1.15, '%.2f', 0],
         ['daemon\'s private memory with C at most B\'s plus 1 MB', $median{memory}{C},
             $memory_b + 1024, '%.0f kB', 0],
         ['refused call to the tool\'s report line: median under 5 ms', $gap, 5, '%.2f ms', 1],
@@ -412,21 +427,24 @@ enter_work_dir
 conf_dir=$work log_dir=$work binkd_run=() hook_tool=$binary
 load_before=$(uptime | sed 's/.*load average: //')
 echo '1;' >empty.pl
+for name in on_start on_call on_error after_session; do echo "sub $name { return 1 }"; done >subs.pl
+echo '1;' >>subs.pl
 head -c 1024 /dev/urandom >file.bin
 refusing=$(free_port) # nothing listens here: a call is refused at once
 : >results
 
-# perl_lines CONFIG NAME: the hook lines of configuration CONFIG (A, B, C) for NAME, one a line.
+# perl_lines CONFIG NAME: the hook lines of configuration CONFIG (A, B, D, C) for NAME, one a line.
 perl_lines() {
     case $1 in
     A) ;;
     B) hook=$work/empty.pl hook_lines "$2" ;;
+    D) hook=$work/subs.pl hook_lines "$2" ;;
     C) hook=$hook_c hook_lines "$2" ;;
     esac
 }
 
 # Each configuration X has a server sX (2:5020/2) and a client cX (2:5020/1) that sends it file.bin.
-for config in A B C; do
+for config in A B D C; do
     port=$(free_port)
     mapfile -t lines < <(perl_lines "$config" "s$config")
     write_config "s$config" 2:5020/2@fidonet "$port" "${lines[@]}"
@@ -516,15 +534,16 @@ rescans() {
 }
 
 for ((round = 1; round <= rounds; round++)); do
-    for config in A B C; do sessions "$round" "$config"; done
+    for config in A B D C; do sessions "$round" "$config"; done
     gaps=$(perl measure.pl refused "$calls" rC.cfg 2:5020/3 rC/out rC/flags)
     echo "refused $round $gaps" >>results
 done
 rescans
 
-printf '%s on 127.0.0.1: %d rounds of %d sessions and %d refused calls, A, B and C in turn in each\n' \
+printf '%s on 127.0.0.1: %d rounds of %d sessions and %d refused calls, A, B, D and C in turn in each\n' \
     "$(binkd -v 2>&1 | head -n 1)" "$rounds" "$sessions" "$calls"
-printf 'A: no perl-hooks; B: perl-hooks of a file holding only "1;"; C: perl-hooks %s\n' "$hook_c"
+printf 'A: no perl-hooks; B: perl-hooks of a file holding only "1;"; D: one whose four hooks only return;\n'
+printf 'C: perl-hooks %s\n' "$hook_c"
 printf 'load average at the start: %s; at the end: %s\n' "$load_before" \
     "$(uptime | sed 's/.*load average: //')"
 perl measure.pl summary results "$judge" "$nodes" "$window"
