@@ -30,7 +30,7 @@ declare -A russian=(
     [NAME]="ИМЯ" [SYNOPSIS]="ОБЗОР" [DESCRIPTION]="ОПИСАНИЕ" [OPTIONS]="ПАРАМЕТРЫ"
     [MASKS]="МАСКИ" [SELECTION]="ПОРЯДОК ПРОВЕРКИ МАСОК" ["THE HOLD FLAG"]="ФЛАГ ХОЛДА"
     ["REPORT LINES"]="СТРОКИ ОТЧЁТА" [OUTPUT]="ВЫВОД" ["EXIT STATUS"]="КОД ВЫХОДА"
-    [ERRORS]="ОШИБКИ" [PATHS]="ПУТИ" [LIMITS]="ОГРАНИЧЕНИЯ" [FILES]="ФАЙЛЫ"
+    [ERRORS]="СООБЩЕНИЯ ОБ ОШИБКАХ" [PATHS]="ПУТИ" [LIMITS]="ОГРАНИЧЕНИЯ" [FILES]="ФАЙЛЫ"
     [EXAMPLES]="ПРИМЕРЫ" ["SEE ALSO"]="СМОТРИТЕ ТАКЖЕ"
 )
 
