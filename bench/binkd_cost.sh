@@ -8,7 +8,7 @@
 #   -c CALLS     refused calls of C per round, timed to the tool's report line (20)
 #   -n NODES     held nodes of the rescan figure (1000)
 #   -w SECONDS   seconds of rescans watched per round (10)
-#   -k HOOK      C's hooks file ($QUELLNET_HOOK, else contrib/binkd/quellnet.pl of this checkout)
+#   -k HOOK      C's hooks file ($QUELLNET_HOOK, else binkd/quellnet.pl of this checkout)
 #   -x           figures only: the goals are not judged, and the status says only that it ran
 # The tool is $QUELLNET_TOOL, else the Release build in build/binkd-cost of this checkout.
 set -eu
@@ -23,7 +23,7 @@ usage() {
     exit 2
 }
 rounds=7 sessions=200 calls=20 nodes=1000 window=10 judge=1
-hook_c=${QUELLNET_HOOK:-$here/../contrib/binkd/quellnet.pl}
+hook_c=${QUELLNET_HOOK:-$here/../binkd/quellnet.pl}
 while getopts 'r:s:c:n:w:k:x' option; do
     case $option in
     r) rounds=$OPTARG ;;

@@ -18,7 +18,7 @@ if ! command -v binkd >/dev/null; then
     skip "binkd is not installed"
     finish || exit # 125: skipped, or 1 under CI=true
 fi
-hook=$here/../contrib/binkd/quellnet.pl
+hook=$here/../binkd/quellnet.pl
 if [ -n "${QUELLNET_TOOL-}" ]; then
     use_tool "$QUELLNET_TOOL"
 else

@@ -4,7 +4,7 @@
 # checkout's)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-holds=${1:-$here/../contrib/binkd/quellnet-holds}
+holds=${1:-$here/../binkd/quellnet-holds}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/flags" "$work/outb" "$work/chain"

@@ -68,13 +68,13 @@ if(WIN32)
 else()
   install(TARGETS quellnet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The lister of holds finds the hook file from where it is: ../share/quellnet/binkd.
-  install(PROGRAMS contrib/binkd/quellnet-holds DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(PROGRAMS binkd/quellnet-holds DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/quellnet.1 ${PROJECT_BINARY_DIR}/quellnet-holds.1
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_BINARY_DIR}/ru/quellnet.1 ${PROJECT_BINARY_DIR}/ru/quellnet-holds.1
           DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
   # The hook file that makes binkd honour and raise the holds, and its guide.
-  install(FILES contrib/binkd/quellnet.pl DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd)
-  install(FILES contrib/binkd/README DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.binkd)
-  install(FILES contrib/binkd/README.ru DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.binkd.ru)
+  install(FILES binkd/quellnet.pl DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd)
+  install(FILES binkd/README DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.binkd)
+  install(FILES binkd/README.ru DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.binkd.ru)
 endif()

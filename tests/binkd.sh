@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# binkd honours and raises QUELLNET holds through contrib/binkd/quellnet.pl: client binkds call
+# binkd honours and raises QUELLNET holds through binkd/quellnet.pl: client binkds call
 # server binkds and stand-ins (a port where nothing listens, listeners that hang up or never
 # accept, an intruder, an idle connection, a remote without CRAM-MD5), all on 127.0.0.1, in a
 # directory whose name holds a blank; the built tool raises the flags. Each case is a scenario_
@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/binkd_lib.sh"
 use_tool "$1"
 shift
-hook=$(absolute "$here/../contrib/binkd/quellnet.pl")
+hook=$(absolute "$here/../binkd/quellnet.pl")
 sysop_hooks=$(absolute "$here/binkd_sysop_hooks.pl")
 if ! command -v binkd >/dev/null; then
     skip "binkd is not installed"

@@ -57,7 +57,7 @@ sub pattern_of {
     return $pattern;
 }
 
-my @pieces = pieces(slurp("$top/contrib/binkd/quellnet.pl"));
+my @pieces = pieces(slurp("$top/binkd/quellnet.pl"));
 
 # Each Log call's message: its strings and the rest of its expression in order, each piece of the
 # rest as any text. The guide leaves the "quellnet: " that begins each line out.
@@ -109,7 +109,7 @@ sub guide_lines {
     return @found;
 }
 
-for my $guide ('contrib/binkd/README', 'contrib/binkd/README.ru') {
+for my $guide ('binkd/README', 'binkd/README.ru') {
     my @guide = guide_lines("$top/$guide");
     ok(@guide > 20, "$guide: its log lines found (" . @guide . ')');
     for my $line (@lines) {

@@ -9,7 +9,7 @@ use Test::More;
 
 our %domain;
 sub Log { return 1; } # binkd's, for the hooks that log
-my $hook = "$FindBin::Bin/../contrib/binkd/quellnet.pl";
+my $hook = "$FindBin::Bin/../binkd/quellnet.pl";
 require $hook;
 
 # binkd's addresses in the tool's form, and the flag's name from the cut address.
@@ -47,7 +47,7 @@ is(quellnet_flag_name('123456789'), sprintf('%08x', ~0xCBF43926 & 0xFFFFFFFF),
 # The names the documents show for an address are the hook's: the README's log lines and
 # commands, the guide's, and the page's "gives" examples.
 my %shown; # document => [address, name]...
-for my $document (qw(README.md README.ru.md contrib/binkd/README contrib/binkd/README.ru
+for my $document (qw(README.md README.ru.md binkd/README binkd/README.ru
     docs/quellnet.1.in)) {
     open my $in, '<', "$FindBin::Bin/../$document" or die "$document: $!";
     my $text = do { local $/; <$in> };

@@ -14,7 +14,7 @@ our ($BAD_CALL, $BAD_MERR, $BAD_MBSY, $BAD_IO, $BAD_TIMEOUT, $BAD_AKA, $BAD_AUTH
 my @logged;
 sub Log { my ($level, $text) = @_; push @logged, "$level $text"; return 1; }
 
-my $hook = "$FindBin::Bin/../contrib/binkd/quellnet.pl";
+my $hook = "$FindBin::Bin/../binkd/quellnet.pl";
 require $hook; # no settings of binkd's yet: nothing is checked or made at load
 my $top = tempdir(CLEANUP => 1);
 chmod oct 755, $top or die; # a binkd user other than root reaches it in the cases that need one

@@ -12,8 +12,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/binkd_lib.sh"
 use_tool "$1"
 page=$(absolute "$2")
-source_holds=$(absolute "$here/../contrib/binkd/quellnet-holds")
-source_hook=$(absolute "$here/../contrib/binkd/quellnet.pl")
+source_holds=$(absolute "$here/../binkd/quellnet-holds")
+source_hook=$(absolute "$here/../binkd/quellnet.pl")
 
 # The page and the command's own documentation.
 for check in "mandoc -Tlint" "groff -man -ww -z"; do

@@ -9,7 +9,7 @@ use FindBin ();
 use POSIX qw(tzset);
 use Test::More;
 
-my $command = "$FindBin::Bin/../contrib/binkd/quellnet-holds";
+my $command = "$FindBin::Bin/../binkd/quellnet-holds";
 require $command;
 
 my $work = tempdir(CLEANUP => 1);

@@ -7,7 +7,7 @@ use File::Temp qw(tempdir);
 use FindBin ();
 use Test::More;
 
-my $command = "$FindBin::Bin/../contrib/binkd/quellnet-holds";
+my $command = "$FindBin::Bin/../binkd/quellnet-holds";
 require $command;
 
 my $work = tempdir(CLEANUP => 1);

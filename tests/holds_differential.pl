@@ -30,7 +30,7 @@ counts; exits 1 on a difference, 125 without binkd (1 under CI=true).
 
 =cut
 
-my $holds = "$FindBin::Bin/../contrib/binkd/quellnet-holds";
+my $holds = "$FindBin::Bin/../binkd/quellnet-holds";
 my $configurations = @ARGV ? $ARGV[0] : 400;
 my $seed = @ARGV > 1 ? $ARGV[1] : 22;
 my $wrap = 4294967296;

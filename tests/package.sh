@@ -124,12 +124,12 @@ check_deb() {
         dpkg-parsechangelog -l - -S Version)" = "$version"
     expect "$arch: machine-readable copyright" grep -qx \
         'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
-    expect "$arch: binkd hook installed" cmp "$source_dir/contrib/binkd/quellnet.pl" \
+    expect "$arch: binkd hook installed" cmp "$source_dir/binkd/quellnet.pl" \
         "$root/usr/share/quellnet/binkd/quellnet.pl"
-    expect "$arch: binkd guide installed" cmp "$source_dir/contrib/binkd/README" "$doc/README.binkd"
-    expect "$arch: Russian binkd guide installed" cmp "$source_dir/contrib/binkd/README.ru" \
+    expect "$arch: binkd guide installed" cmp "$source_dir/binkd/README" "$doc/README.binkd"
+    expect "$arch: Russian binkd guide installed" cmp "$source_dir/binkd/README.ru" \
         "$doc/README.binkd.ru"
-    expect "$arch: quellnet-holds installed" cmp "$source_dir/contrib/binkd/quellnet-holds" \
+    expect "$arch: quellnet-holds installed" cmp "$source_dir/binkd/quellnet-holds" \
         "$root/usr/bin/quellnet-holds"
     expect "$arch: quellnet-holds is executable" test -x "$root/usr/bin/quellnet-holds"
     lists_hold "$arch" "$root/usr/bin/quellnet-holds"
@@ -153,8 +153,8 @@ expect "tar.gz holds its files under $name/" test "$listing" = "$want "
 tar -xzf "$work/out/$name.tar.gz" -C "$work"
 # each file of the tar.gz and the one of the sources or the build it is
 for entry in README.md:README.md README.ru.md:README.ru.md \
-    bin/quellnet-holds:contrib/binkd/quellnet-holds contrib/binkd/README:contrib/binkd/README contrib/binkd/README.ru:contrib/binkd/README.ru \
-    contrib/binkd/quellnet.pl:contrib/binkd/quellnet.pl; do
+    bin/quellnet-holds:binkd/quellnet-holds contrib/binkd/README:binkd/README contrib/binkd/README.ru:binkd/README.ru \
+    contrib/binkd/quellnet.pl:binkd/quellnet.pl; do
     expect "tar.gz: ${entry%%:*}" cmp "$source_dir/${entry#*:}" "$work/$name/${entry%%:*}"
 done
 for page in man1/quellnet.1:quellnet.1 man1/quellnet-holds.1:quellnet-holds.1 \

@@ -7,14 +7,14 @@
 # flag-name recipes, every entry of its mask list); also the man page's lines that repeat the
 # README's.
 # Usage: readme.sh PATH-TO-QUELLNET BUILD-DIR [DOCUMENT...]
-# The documents (by default README*.md, contrib/binkd/README*, docs/DEVELOPING*.md and the man
+# The documents (by default README*.md, binkd/README*, docs/DEVELOPING*.md and the man
 # pages docs/quellnet.1.in and docs/*/quellnet.1.in) are known by their names, so a translation
-# such as README.ru.md or contrib/binkd/README.ru, which carries the same examples, runs the same
+# such as README.ru.md or binkd/README.ru, which carries the same examples, runs the same
 # way; a translation (README.LL.md, README.LL, docs/LL/) may carry only some of them. Each marked
 # block must be one that a test runs: here, or in the test named for it below.
 # The examples' system paths are replaced with scratch ones before they run: /usr/local, the flag
 # directory /var/spool/ftn/quellnet, the outbound /var/spool/ftn/outb, the hook file under
-# /usr/share/quellnet/binkd (the checkout's contrib/binkd/quellnet.pl) and the build tree
+# /usr/share/quellnet/binkd (the checkout's binkd/quellnet.pl) and the build tree
 # build/demo; sudo is dropped. The shell examples run under sh, the tool found on PATH as
 # quellnet and logger replaced by one that writes to a file.
 set -u
@@ -33,11 +33,11 @@ documents=()
 for document in "$@"; do documents+=("$(absolute "$document")"); done
 if [ $# = 0 ]; then # every one of the checkout, translations included
     shopt -s nullglob
-    documents=("$top"/README*.md "$top"/contrib/binkd/README* "$top"/docs/DEVELOPING*.md
+    documents=("$top"/README*.md "$top"/binkd/README* "$top"/docs/DEVELOPING*.md
         "$top"/docs/quellnet.1.in "$top"/docs/*/quellnet.1.in)
     shopt -u nullglob
 fi
-hook=$top/contrib/binkd/quellnet.pl
+hook=$top/binkd/quellnet.pl
 shell=$(command -v sh)
 enter_work_dir
 spool=$work/spool
@@ -67,7 +67,7 @@ kind_of() {
     case $1 in
     */DEVELOPING*.md) echo developing ;;
     */README*.md) echo readme ;;
-    */contrib/binkd/README*) echo guide ;;
+    */binkd/README*) echo guide ;;
     */quellnet.1.in | */quellnet.1) echo manual ;;
     *) return 1 ;;
     esac
@@ -317,7 +317,7 @@ readme_tarball() {
             expect "$name: installed $file is executable by all" \
                 test "$(stat -c %a "$work/prefix/$file")" = 755
         done
-        expect "$name: installed quellnet-holds" cmp "$top/contrib/binkd/quellnet-holds" \
+        expect "$name: installed quellnet-holds" cmp "$top/binkd/quellnet-holds" \
             "$work/prefix/bin/quellnet-holds"
         for file in quellnet.1 quellnet-holds.1; do
             expect "$name: installed man page $file" cmp "$build/$file" \
@@ -325,7 +325,7 @@ readme_tarball() {
         done
         expect "$name: installed hook file" cmp "$hook" \
             "$work/prefix/share/quellnet/binkd/quellnet.pl"
-        expect "$name: installed binkd guide" cmp "$top/contrib/binkd/README" \
+        expect "$name: installed binkd guide" cmp "$top/binkd/README" \
             "$work/prefix/share/quellnet/binkd/README"
         rm -f "$spool"/*
         [ -n "$uninstall" ] || continue
@@ -404,7 +404,7 @@ developing_cmake_install() {
     expect "$name: the install from a build tree has the tool" cmp "$build/quellnet" \
         "$work/prefix/bin/quellnet"
     expect "$name: the install from a build tree has the binkd guide" \
-        cmp "$top/contrib/binkd/README" "$work/prefix/share/doc/quellnet/README.binkd"
+        cmp "$top/binkd/README" "$work/prefix/share/doc/quellnet/README.binkd"
     rm -rf "$work/prefix"
 }
 
@@ -583,7 +583,7 @@ for document in "${documents[@]}"; do
     name=${document#"$top"/}
     if ! kind=$(kind_of "$document"); then
         fail "$name" "not a document this test knows" \
-            "(README*.md, contrib/binkd/README*, DEVELOPING*.md, quellnet.1.in)"
+            "(README*.md, binkd/README*, DEVELOPING*.md, quellnet.1.in)"
         continue
     fi
     if [ ! -f "$document" ]; then

@@ -21,7 +21,7 @@ enter_work_dir
 pairs=(
     "manual|docs/quellnet.1.in|docs/ru/quellnet.1.in"
     "manual|docs/quellnet-holds.1.in|docs/ru/quellnet-holds.1.in"
-    "guide|contrib/binkd/README|contrib/binkd/README.ru"
+    "guide|binkd/README|binkd/README.ru"
     "readme|README.md|README.ru.md"
 )
 
@@ -246,10 +246,10 @@ for row in "${pairs[@]}"; do
         continue
     fi
     expect "$name: valid UTF-8" iconv -f UTF-8 -t UTF-8 -o /dev/null "$top/$translation"
-    # The checkout's files it names (contrib/..., docs/..., NAME.md) are there.
+    # The checkout's files it names (binkd/..., docs/..., NAME.md) are there.
     while IFS= read -r file; do
         expect "$name: names $file, which exists" test -e "$top/$file"
-    done < <(grep -oE '(^|[^A-Za-z0-9./-])((contrib|docs)/[A-Za-z0-9._/-]*[A-Za-z0-9]|[A-Z][A-Za-z]*\.md)' \
+    done < <(grep -oE '(^|[^A-Za-z0-9./-])((contrib/windows|docs|binkd)/[A-Za-z0-9._/-]*[A-Za-z0-9]|[A-Z][A-Za-z]*\.md)' \
         "$top/$translation" | sed 's/^[^A-Za-z]//' | sort -u)
     "check_$kind" "$top/$english" "$top/$translation" "$name"
 done
