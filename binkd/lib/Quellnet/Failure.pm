@@ -1,0 +1,70 @@
+package Quellnet::Failure;
+
+# Which failures that binkd reports hold the node called.
+use strict;
+# Every warning is on as "use warnings" turns them on, without warnings.pm (see Quellnet::Name).
+## no critic (RequireUseWarnings)
+BEGIN { ${^WARNING_BITS} = "\x55" x 64 } ## no critic (RequireLocalizedPunctuationVars)
+
+our $VERSION = '1.4.0';
+
+# binkd's $BAD_* code of a kind, from the codes the hook passes (a hash of CALL, MERR, MBSY, IO,
+# TIMEOUT, AKA and AUTH), or the number binkd 1.1a gives it where binkd has none.
+sub bad {
+    my ($codes, $name) = @_;
+    my %fallback = (CALL => 1, MERR => 2, MBSY => 3, IO => 4, TIMEOUT => 5, AKA => 6, AUTH => 7);
+    my $code = $codes->{$name};
+    return defined $code ? $code : $fallback{$name};
+}
+
+# Whether a failure that binkd reported is the remote's, or that of the way to it: (1) when it
+# holds, else (0, why not, whether the remote answered). Only these prove nothing about us and
+# can't be caused by a third party: a busy answer can (anyone may present our address there
+# first), and a refused address or password is a set-up fault that an hour's hold would only hide.
+sub failure_holds {
+    my ($codes, $code, $text) = @_;
+    $text = '' unless defined $text;
+    return (0, "binkd named no failure ($text)") unless defined $code;
+    return (1) if $code == bad($codes, 'CALL') || $code == bad($codes, 'TIMEOUT');
+    if ($code == bad($codes, 'IO')) {
+        return (1) if $text =~ /closed by foreign host|reset by peer|broken pipe|timed out/i;
+        return (0, "the session failed on our side ($text)");
+    }
+    return (0, "it answered busy, which anyone can cause ($text)", 1)
+        if $code == bad($codes, 'MBSY');
+    return (0, "it is not the node we called, a set-up fault to mend ($text)", 1)
+        if $code == bad($codes, 'AKA');
+    return (0, "it can't authenticate as our node line asks, a set-up fault to mend ($text)", 1)
+        if $code == bad($codes, 'AUTH');
+    return (0, "it refused the session, a set-up fault to mend ($text)", 1)
+        if $code == bad($codes, 'MERR');
+    return (0, "binkd reported an error of kind $code ($text)");
+}
+
+1;
+
+__END__
+
+=head1 NAME
+
+Quellnet::Failure - which failures that binkd reports hold the node called
+
+=head1 SYNOPSIS
+
+    my ($holds, $cause, $answered) =
+        Quellnet::Failure::failure_holds({CALL => $BAD_CALL, IO => $BAD_IO}, $where, $error);
+
+=head1 DESCRIPTION
+
+A call that could not connect, a session that timed out, and a session that the remote broke off
+or reset hold the node called. A busy answer, a remote that is not the node called, one that
+can't authenticate as the node line asks, and one that refuses the session hold nothing, and the
+remote answered. A session that failed on our side, and an error of a kind binkd has not named,
+hold nothing. The codes are binkd's C<$BAD_*> values, which the hook passes; a kind without a
+code has binkd 1.1a's number. The module keeps no state and runs nothing when it is loaded.
+
+=head1 FUNCTIONS
+
+C<failure_holds(CODES, WHERE, TEXT)>, C<bad(CODES, NAME)>.
+
+=cut
