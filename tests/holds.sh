@@ -14,6 +14,7 @@ use_tool "$1"
 page=$(absolute "$2")
 source_holds=$(absolute "$here/../binkd/quellnet-holds")
 source_hook=$(absolute "$here/../binkd/quellnet.pl")
+source_lib=$(absolute "$here/../binkd/lib")
 
 # The page and the command's own documentation.
 for check in "mandoc -Tlint" "groff -man -ww -z"; do
@@ -44,9 +45,10 @@ enter_work_dir
 chmod 755 "$work" # nobody (uid 65534) and the account read the configurations too
 umask 022
 # What other users run is copied where they can reach it: the checkout may lie in a directory
-# that only root can enter, such as /root. The command finds the hook file next to it.
+# that only root can enter, such as /root. The command finds the hook's modules next to it.
 mkdir "$work/bin"
 cp "$source_holds" "$source_hook" "$binary" "$work/bin/"
+cp -R "$source_lib" "$work/bin/lib"
 holds=$work/bin/quellnet-holds
 hook=$work/bin/quellnet.pl
 conf_dir="$work/with blank"
@@ -301,25 +303,33 @@ done
 holds --version
 outcome "version" 0 "quellnet-holds $(perl -e 'require $ARGV[0]; print $main::VERSION' "$hook")"$'\n' ""
 
-# Where it finds the hook file: installed, unpacked from the tar.gz, the source tree (a link to
-# it); nowhere.
+# Where it finds the hook's modules: installed, unpacked from the tar.gz, the source tree (a link
+# to it); nowhere; of another version.
 mkdir -p "$work/usr/bin" "$work/usr/share/quellnet/binkd" "$work/tar/bin" "$work/tar/contrib/binkd" \
-    "$work/alone"
+    "$work/alone" "$work/other/bin" "$work/other/share/quellnet/binkd"
 cp "$source_holds" "$work/usr/bin/"
-cp "$source_hook" "$work/usr/share/quellnet/binkd/"
+cp -R "$source_lib" "$work/usr/share/quellnet/binkd/lib"
 cp "$source_holds" "$work/tar/bin/"
-cp "$source_hook" "$work/tar/contrib/binkd/"
+cp -R "$source_lib" "$work/tar/contrib/binkd/lib"
 ln -s "$source_holds" "$work/alone/linked"
 cp "$source_holds" "$work/alone/"
+cp "$source_holds" "$work/other/bin/"
+cp -R "$source_lib" "$work/other/share/quellnet/binkd/lib"
+sed -i "s/^our \$VERSION = '.*';/our \$VERSION = '0.0.1';/" "$work/other/share/quellnet/binkd/lib/Quellnet/Directory.pm"
 want=$(line "${included[@]}")$'\n'
 for place in "$work/usr/bin/quellnet-holds" "$work/tar/bin/quellnet-holds" "$work/alone/linked"; do
     out=$("$place" -c client.cfg 2:5020/21 2>&1)
-    expect "hook found from ${place#"$work"/}" test "$out"$'\n' = "$want"
+    expect "modules found from ${place#"$work"/}" test "$out"$'\n' = "$want"
 done
 "$work/alone/quellnet-holds" -c client.cfg >"$work/out" 2>&1
 status=$?
-expect "no hook file: status 2" test $status = 2
-expect "no hook file: said so" grep -q '^quellnet-holds: cannot find the hook file quellnet.pl' "$work/out"
+expect "no modules: status 2" test $status = 2
+expect "no modules: said so" grep -q "^quellnet-holds: cannot find the hook's modules: none of" "$work/out"
+"$work/other/bin/quellnet-holds" -c client.cfg >"$work/out" 2>&1
+status=$?
+expect "a module of another version: status 2" test $status = 2
+expect "a module of another version: said so" grep -qx "quellnet-holds: $work/other/bin/../share/quellnet/binkd/lib/Quellnet/Directory.pm is version 0.0.1, not quellnet-holds' $(
+    perl -e 'require $ARGV[0]; print $main::VERSION' "$hook")" "$work/out"
 
 # A point's directory that is a symbolic link is neither listed nor lifted through: what it
 # leads to stays.

@@ -23,7 +23,7 @@ address 2:5020/1@fidonet
 node 2:5020/123@fidonet 127.0.0.1 -
 perl-var quellnet_flags $work/flags
 EOF
-# lists_hold NAME PROGRAM: quellnet-holds at PROGRAM finds its hook file from where it is and
+# lists_hold NAME PROGRAM: quellnet-holds at PROGRAM finds the hook's modules from where it is and
 # lists the hold of 2:5020/123, whose flag is in $work/flags.
 lists_hold() {
     local listing status
@@ -126,6 +126,8 @@ check_deb() {
         'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
     expect "$arch: binkd hook installed" cmp "$source_dir/binkd/quellnet.pl" \
         "$root/usr/share/quellnet/binkd/quellnet.pl"
+    expect "$arch: binkd hook's modules installed" diff -r "$source_dir/binkd/lib" \
+        "$root/usr/share/quellnet/binkd/lib"
     expect "$arch: binkd guide installed" cmp "$source_dir/binkd/README" "$doc/README.binkd"
     expect "$arch: Russian binkd guide installed" cmp "$source_dir/binkd/README.ru" \
         "$doc/README.binkd.ru"
@@ -144,7 +146,11 @@ expect "a package for each architecture, no other" test "$debs" = "$(for arch in
 name=quellnet-$version-linux-$archive_arch
 want="$name/ $name/CHANGELOG.md $name/LICENSE $name/README.md $name/README.ru.md $name/bin/ \
 $name/bin/quellnet $name/bin/quellnet-holds $name/contrib/ $name/contrib/binkd/ \
-$name/contrib/binkd/README $name/contrib/binkd/README.ru $name/contrib/binkd/quellnet.pl \
+$name/contrib/binkd/README $name/contrib/binkd/README.ru $name/contrib/binkd/lib/ \
+$name/contrib/binkd/lib/Quellnet/ $name/contrib/binkd/lib/Quellnet/Directory.pm \
+$name/contrib/binkd/lib/Quellnet/Failure.pm $name/contrib/binkd/lib/Quellnet/Hold.pm \
+$name/contrib/binkd/lib/Quellnet/Name.pm $name/contrib/binkd/lib/Quellnet/Runner.pm \
+$name/contrib/binkd/lib/Quellnet/Start.pm $name/contrib/binkd/quellnet.pl \
 $name/share/ $name/share/man/ $name/share/man/man1/ $name/share/man/man1/quellnet-holds.1 \
 $name/share/man/man1/quellnet.1 $name/share/man/ru/ $name/share/man/ru/man1/ \
 $name/share/man/ru/man1/quellnet-holds.1 $name/share/man/ru/man1/quellnet.1"
@@ -154,7 +160,10 @@ tar -xzf "$work/out/$name.tar.gz" -C "$work"
 # each file of the tar.gz and the one of the sources or the build it is
 for entry in README.md:README.md README.ru.md:README.ru.md \
     bin/quellnet-holds:binkd/quellnet-holds contrib/binkd/README:binkd/README contrib/binkd/README.ru:binkd/README.ru \
-    contrib/binkd/quellnet.pl:binkd/quellnet.pl; do
+    contrib/binkd/quellnet.pl:binkd/quellnet.pl contrib/binkd/lib/Quellnet/Directory.pm:binkd/lib/Quellnet/Directory.pm \
+    contrib/binkd/lib/Quellnet/Failure.pm:binkd/lib/Quellnet/Failure.pm contrib/binkd/lib/Quellnet/Hold.pm:binkd/lib/Quellnet/Hold.pm \
+    contrib/binkd/lib/Quellnet/Name.pm:binkd/lib/Quellnet/Name.pm contrib/binkd/lib/Quellnet/Runner.pm:binkd/lib/Quellnet/Runner.pm \
+    contrib/binkd/lib/Quellnet/Start.pm:binkd/lib/Quellnet/Start.pm; do
     expect "tar.gz: ${entry%%:*}" cmp "$source_dir/${entry#*:}" "$work/$name/${entry%%:*}"
 done
 for page in man1/quellnet.1:quellnet.1 man1/quellnet-holds.1:quellnet-holds.1 \
@@ -170,6 +179,7 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 expect "cmake --install puts the tool under the prefix" test -x "$work/prefix/bin/quellnet"
 for file in share/man/man1/quellnet.1 bin/quellnet-holds share/man/man1/quellnet-holds.1 \
     share/man/ru/man1/quellnet.1 share/man/ru/man1/quellnet-holds.1 share/quellnet/binkd/quellnet.pl \
+    share/quellnet/binkd/lib/Quellnet/Name.pm share/quellnet/binkd/lib/Quellnet/Hold.pm \
     share/doc/quellnet/README.binkd share/doc/quellnet/README.binkd.ru; do
     expect "cmake --install puts $file under the prefix" test -f "$work/prefix/$file"
 done

@@ -14,7 +14,7 @@
 # block must be one that a test runs: here, or in the test named for it below.
 # The examples' system paths are replaced with scratch ones before they run: /usr/local, the flag
 # directory /var/spool/ftn/quellnet, the outbound /var/spool/ftn/outb, the hook file under
-# /usr/share/quellnet/binkd (the checkout's binkd/quellnet.pl) and the build tree
+# /usr/share/quellnet/binkd (the checkout's binkd/quellnet.pl, its modules binkd/lib) and the build tree
 # build/demo; sudo is dropped. The shell examples run under sh, the tool found on PATH as
 # quellnet and logger replaced by one that writes to a file.
 set -u
@@ -93,6 +93,7 @@ block() {
     fi
     text=${text//sudo /}
     text=${text//\/usr\/share\/quellnet\/binkd\/quellnet.pl/$hook}
+    text=${text//\/usr\/share\/quellnet\/binkd\/lib/$top\/binkd\/lib}
     text=${text//\/usr\/local/$work/prefix}
     text=${text//\/var\/spool\/ftn\/quellnet/$spool}
     text=${text//\/var\/spool\/ftn\/outb/$outbound}
@@ -325,6 +326,8 @@ readme_tarball() {
         done
         expect "$name: installed hook file" cmp "$hook" \
             "$work/prefix/share/quellnet/binkd/quellnet.pl"
+        expect "$name: installed hook modules" diff -r "$top/binkd/lib" \
+            "$work/prefix/share/quellnet/binkd/lib"
         expect "$name: installed binkd guide" cmp "$top/binkd/README" \
             "$work/prefix/share/quellnet/binkd/README"
         rm -f "$spool"/*
