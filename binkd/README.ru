@@ -12,7 +12,9 @@ hld-файл (тот самый, которым binkd сам держит узл
 Пакет .deb ставит хук в /usr/share/quellnet/binkd/quellnet.pl, а эту
 инструкцию — в /usr/share/doc/quellnet/README.binkd.ru (английскую —
 README.binkd там же); в tar.gz это contrib/binkd/quellnet.pl и
-contrib/binkd/README.ru (английская — contrib/binkd/README). Хуку нужен binkd,
+contrib/binkd/README.ru (английская — contrib/binkd/README). Модули хука
+лежат в каталоге lib рядом с quellnet.pl, и хук загружает их только оттуда.
+Хуку нужен binkd,
 собранный с поддержкой Perl (binkd из Debian как раз такой: `binkd -vv`
 показывает perl среди флагов сборки); работает хук везде, где работает
 binkd, — в Linux и других Unix-системах.
@@ -382,6 +384,25 @@ binkd запущен от root, а аутбаунд D домена DOMAIN при
 "lies in D2" с именем этого каталога. Хук не пишет туда hld-файлы, а звонки
 на узлы на холде пропускает сам. Запускайте binkd от имени владельца
 аутбаунда (в Debian это ftn) или отдайте аутбаунд и каталоги над ним root.
+
+Свой код хук держит в модулях, в каталоге lib рядом с quellnet.pl. Процесс
+binkd загружает модуль, когда тот ему впервые нужен. Если модуль загрузить не
+удалось или его версия не совпадает с версией хука, который binkd загрузил при
+старте, хук пишет на уровне 1 одну из этих строк и холдов не ставит:
+
+    cannot load D/Quellnet/M.pm: WHY; binkd must be restarted with the hook and
+        its modules in place, and nothing is held until then
+
+Модуль M не загрузился из каталога D; WHY — причина, например модуля нет на
+месте. Верните файлы пакета на место (`sudo apt install --reinstall quellnet`)
+и перезапустите binkd.
+
+    D/Quellnet/M.pm is version V, not the hook's V2: binkd must be restarted to
+        load the new hook, and nothing is held until then
+
+Так бывает после обновления QUELLNET, пока binkd работает: в памяти старый
+хук, а на диске уже новые модули. Перезапустите binkd, чтобы он загрузил
+новый хук: `sudo systemctl restart binkd`.
 
 О звонках хук пишет такие строки (ADDR — адрес в том виде, как его пишет
 binkd, например 2:5020/2@fidonet; TOOLADDR — в том виде, который ждёт
