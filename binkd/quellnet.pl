@@ -287,8 +287,9 @@ sub quellnet_start_checks {
         $quellnet_logger = sub { syswrite $to_parent, "$_[0] $_[1]\0"; return };
         quellnet_run_checks();
         close $to_parent;
-        require POSIX;
-        POSIX::_exit(0); # unlike exit, runs none of binkd's exit handlers
+        # Ends at once, as POSIX::_exit would, without its 5 ms of loading POSIX: exit would
+        # return into binkd, and run its exit handlers.
+        kill 'KILL', $$;
     }
     close $to_parent;
     my $lines = '';

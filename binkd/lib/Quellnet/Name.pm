@@ -70,14 +70,20 @@ sub flag_name {
     return sprintf '%08x', $crc;
 }
 
-# The standard CRC-32's table (reflected, polynomial 0xEDB88320), made once.
+# The standard CRC-32's table (reflected, polynomial 0xEDB88320), made once: the entry of each
+# single bit, from the highest down, is its CRC, and every other entry the XOR of those of its
+# bits. It takes 255 steps, not the 2048 of one CRC for each entry.
 my @crc_table;
 sub crc_table {
-    @crc_table = map {
-        my $crc = $_;
-        $crc = $crc & 1 ? $crc >> 1 ^ 0xEDB88320 : $crc >> 1 for 1 .. 8;
-        $crc;
-    } 0 .. 255 unless @crc_table;
+    return \@crc_table if @crc_table;
+    @crc_table = (0) x 256;
+    my $crc = 1;
+    for (my $bit = 128; $bit; $bit >>= 1) {
+        $crc = $crc & 1 ? $crc >> 1 ^ 0xEDB88320 : $crc >> 1;
+        for (my $low = 0; $low < 256; $low += 2 * $bit) {
+            $crc_table[$bit + $low] = $crc ^ $crc_table[$low];
+        }
+    }
     return \@crc_table;
 }
 
