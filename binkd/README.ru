@@ -262,11 +262,11 @@ Unix-времени — десятичного числа секунд с 1970 �
 
 <!-- example: check-hold -->
 
-    perl -we 'use lib q{/usr/share/quellnet/binkd/lib}; use Quellnet::Name;
+    perl -we 'use lib q{/usr/share/quellnet/binkd/lib}; use Quellnet::Name; use Quellnet::HoldFile;
         my $node = q{2:5020/2@fidonet};
         my $flags = q{/var/spool/ftn/quellnet};
         print Quellnet::Name::flag_path($flags, Quellnet::Name::address($node)), qq{\n};
-        print Quellnet::Name::hold_file(q{/var/spool/ftn/outb}, 2, $node), qq{\n}'
+        print Quellnet::HoldFile::hold_file(q{/var/spool/ftn/outb}, 2, $node), qq{\n}'
 
 Здесь 2 — зона по умолчанию для домена, третье поле его строки domain.
 

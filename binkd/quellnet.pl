@@ -145,25 +145,16 @@ sub quellnet_on_call {
     return Quellnet::Hold::honour_flag(quellnet_context(), $addr, $flag, $time);
 }
 
-# An error in a session or call. A call that could not connect has no after_session, so its hold
-# is raised here; so is any other failure of the remote's in a call of ours. A remote that
-# answered, if only with a set-up fault or busy, is reachable: the hold an earlier host's failure
-# claimed in this call is lifted, as after a good answer.
+# An error in a session or call: Quellnet::Failure sorts it, and raises or lifts the hold of a
+# call of ours.
 sub quellnet_on_error {
     my $called = $quellnet_call{called};
     my $node = defined $addr ? $addr : $called;
     my $ours = defined $called || defined $where && defined $BAD_CALL && $where == $BAD_CALL;
     return 1 unless defined $node && $ours && quellnet_load('Failure');
-    my %codes = (CALL => $BAD_CALL, MERR => $BAD_MERR, MBSY => $BAD_MBSY, IO => $BAD_IO,
-        TIMEOUT => $BAD_TIMEOUT, AKA => $BAD_AKA, AUTH => $BAD_AUTH);
-    my ($holds, $cause, $answered) = Quellnet::Failure::failure_holds(\%codes, $where, $error);
-    if ($holds) {
-        Quellnet::Hold::hold_failed_call(quellnet_context(), $node) if quellnet_load('Hold');
-    } elsif ($answered && $quellnet_call{failure_held}) {
-        Quellnet::Hold::lift_claim(quellnet_context(), $node, $cause) if quellnet_load('Hold');
-    } else {
-        quellnet_tell($node, $cause);
-    }
+    Quellnet::Failure::after_error(quellnet_context(), $node, {CALL => $BAD_CALL,
+        MERR => $BAD_MERR, MBSY => $BAD_MBSY, IO => $BAD_IO, TIMEOUT => $BAD_TIMEOUT,
+        AKA => $BAD_AKA, AUTH => $BAD_AUTH}, $where, $error);
     return 1;
 }
 
@@ -171,14 +162,14 @@ sub quellnet_on_error {
 # one that ended well lifts the hold an earlier host's failure claimed. With quellnet_when
 # session, each address of the remote whose password binkd checked is held, and no other.
 sub quellnet_after_session {
-    if ($call) {
-        my $node = defined $quellnet_call{called} ? $quellnet_call{called} : $addr;
-        if ($rc) {
-            Quellnet::Hold::lift_claim(quellnet_context(), $node)
-                if $quellnet_call{failure_held} && quellnet_load('Hold');
-        } elsif (defined $node && !$quellnet_call{failure_held} && !%{$quellnet_call{told}}) {
-            quellnet_tell($node, "the session failed, and binkd named no fault of the remote's");
-        }
+    my $node = defined $quellnet_call{called} ? $quellnet_call{called} : $addr;
+    my $ours = $call && defined $node;
+    if ($ours && $rc && $quellnet_call{failure_held}) {
+        Quellnet::Hold::lift_claim(quellnet_context(), $node) if quellnet_load('Hold');
+    } elsif ($ours && !$rc && !$quellnet_call{failure_held} && !%{$quellnet_call{told}}) {
+        Quellnet::Failure::tell_cause(quellnet_context(), $node,
+            "the session failed, and binkd named no fault of the remote's")
+            if quellnet_load('Failure');
     }
     return 1 unless quellnet_load('Name');
     return 1 if Quellnet::Name::when_to_hold(\%config) eq 'failed';
@@ -193,14 +184,6 @@ sub quellnet_after_session {
 *main::on_call = \&quellnet_on_call unless defined &main::on_call;
 *main::on_error = \&quellnet_on_error unless defined &main::on_error;
 *main::after_session = \&quellnet_after_session unless defined &main::after_session;
-
-# A cause that holds nothing, logged once per call.
-sub quellnet_tell {
-    my ($node, $cause) = @_;
-    return if $quellnet_call{told}{$cause}++;
-    $quellnet_logger->(2, "quellnet: no hold for $node: $cause");
-    return;
-}
 
 # What the hook's modules are handed besides their arguments: binkd's settings and outbounds,
 # the logger, the loader, and this call's state, which stays the hook's.

@@ -77,7 +77,8 @@ else()
   # where the hook and quellnet-holds find them, and its guide.
   install(FILES binkd/quellnet.pl DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd)
   install(FILES binkd/lib/Quellnet/Directory.pm binkd/lib/Quellnet/Failure.pm
-                binkd/lib/Quellnet/Hold.pm binkd/lib/Quellnet/Name.pm binkd/lib/Quellnet/Runner.pm
+                binkd/lib/Quellnet/Hold.pm binkd/lib/Quellnet/HoldFile.pm binkd/lib/Quellnet/Name.pm
+                binkd/lib/Quellnet/Runner.pm
                 binkd/lib/Quellnet/Start.pm
           DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd/lib/Quellnet)
   install(FILES binkd/README DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.binkd)

@@ -12,7 +12,7 @@ use Test::More;
 my $top = realpath("$FindBin::Bin/..");
 my $hook = "$top/binkd/quellnet.pl";
 my $lib = "$top/binkd/lib";
-my @modules = qw(Directory Failure Hold Name Runner Start);
+my @modules = qw(Directory Failure Hold HoldFile Name Runner Start);
 my $work = tempdir(CLEANUP => 1);
 
 # perl_out(PROGRAM, ARGUMENTS...): what a Perl program prints, its standard error with it.
@@ -140,12 +140,13 @@ for (@versions) {
 # ---- the hook's code and the modules' run with every warning on, without warnings.pm ----
 
 my @warners = ( # file | code that warns in it
-    ['quellnet.pl', "require q{$hook}; quellnet_tell(undef, q{cause});"],
+    ['quellnet.pl', "require q{$hook}; quellnet_lib_of(undef);"],
     map { ["lib/Quellnet/$_->[0].pm", "use lib q{$lib}; use Quellnet::$_->[0]; $_->[1];"] }
         ['Name', 'Quellnet::Name::address(undef)'],
         ['Directory', 'Quellnet::Directory::lexical_up(undef)'],
         ['Failure', 'Quellnet::Failure::failure_holds({}, q{x}, q{})'],
         ['Hold', 'Quellnet::Hold::through_link(undef, q{/o})'],
+        ['HoldFile', 'Quellnet::HoldFile::hold_file(undef, 2, q{1:2/3})'],
         ['Runner', 'Quellnet::Runner::reap(undef, 0)'],
 );
 for (@warners) {

@@ -20,6 +20,7 @@ require $hook; # no settings of binkd's yet: nothing is checked or made at load
 unshift @INC, $lib; # the test's own look at the names; the hook finds its modules itself
 require Quellnet::Name;
 require Quellnet::Hold;
+require Quellnet::HoldFile;
 my $top = tempdir(CLEANUP => 1);
 chmod oct 755, $top or die; # a binkd user other than root reaches it in the cases that need one
 my $other = 64_123;         # a user who is not the test's
@@ -145,7 +146,7 @@ for (@on_call) {
         my $flag = flag_of($dir, Quellnet::Name::address($address));
         $make->($dir, $flag);
         my $outbound = "$domain{fidonet}{path}/out";
-        my $hold = Quellnet::Name::hold_file($outbound, 2, $address);
+        my $hold = Quellnet::HoldFile::hold_file($outbound, 2, $address);
         my @lines = in_child(sub { local $addr = $address; return quellnet_on_call() });
         is(pop @lines, "result $result", "on_call, $name: returns $result");
         my @wanted;

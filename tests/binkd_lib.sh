@@ -270,8 +270,8 @@ flags_in() { ls -A "$conf_dir/$1/flags" 2>/dev/null; }
 
 # hold_file_of NAME ADDRESS: binkd's hold file of ADDRESS in NAME's outbound (default zone 2).
 hold_file_of() {
-    perl -I"$(dirname "$hook")/lib" -MQuellnet::Name \
-        -e 'print Quellnet::Name::hold_file($ARGV[0], 2, $ARGV[1])' "$conf_dir/$1/out" "$2"
+    perl -I"$(dirname "$hook")/lib" -MQuellnet::HoldFile \
+        -e 'print Quellnet::HoldFile::hold_file($ARGV[0], 2, $ARGV[1])' "$conf_dir/$1/out" "$2"
 }
 # hold_files NAME: the hold files in NAME's outbounds.
 hold_files() { find "$conf_dir/$1" -path "$conf_dir/$1/out*" -name '*.hld' 2>/dev/null; }

@@ -149,6 +149,7 @@ $name/bin/quellnet $name/bin/quellnet-holds $name/contrib/ $name/contrib/binkd/ 
 $name/contrib/binkd/README $name/contrib/binkd/README.ru $name/contrib/binkd/lib/ \
 $name/contrib/binkd/lib/Quellnet/ $name/contrib/binkd/lib/Quellnet/Directory.pm \
 $name/contrib/binkd/lib/Quellnet/Failure.pm $name/contrib/binkd/lib/Quellnet/Hold.pm \
+$name/contrib/binkd/lib/Quellnet/HoldFile.pm \
 $name/contrib/binkd/lib/Quellnet/Name.pm $name/contrib/binkd/lib/Quellnet/Runner.pm \
 $name/contrib/binkd/lib/Quellnet/Start.pm $name/contrib/binkd/quellnet.pl \
 $name/share/ $name/share/man/ $name/share/man/man1/ $name/share/man/man1/quellnet-holds.1 \
@@ -162,6 +163,7 @@ for entry in README.md:README.md README.ru.md:README.ru.md \
     bin/quellnet-holds:binkd/quellnet-holds contrib/binkd/README:binkd/README contrib/binkd/README.ru:binkd/README.ru \
     contrib/binkd/quellnet.pl:binkd/quellnet.pl contrib/binkd/lib/Quellnet/Directory.pm:binkd/lib/Quellnet/Directory.pm \
     contrib/binkd/lib/Quellnet/Failure.pm:binkd/lib/Quellnet/Failure.pm contrib/binkd/lib/Quellnet/Hold.pm:binkd/lib/Quellnet/Hold.pm \
+    contrib/binkd/lib/Quellnet/HoldFile.pm:binkd/lib/Quellnet/HoldFile.pm \
     contrib/binkd/lib/Quellnet/Name.pm:binkd/lib/Quellnet/Name.pm contrib/binkd/lib/Quellnet/Runner.pm:binkd/lib/Quellnet/Runner.pm \
     contrib/binkd/lib/Quellnet/Start.pm:binkd/lib/Quellnet/Start.pm; do
     expect "tar.gz: ${entry%%:*}" cmp "$source_dir/${entry#*:}" "$work/$name/${entry%%:*}"

@@ -9,6 +9,7 @@ use lib "$FindBin::Bin/../lib", "$FindBin::Bin/lib";
 use Test::More;
 use Quellnet::Name;
 use Quellnet::Directory;
+use Quellnet::HoldFile;
 use Quellnet::Hold;
 use StandIn;
 

@@ -1,4 +1,4 @@
-# Quellnet::Name: addresses, flag names and paths, when a flag holds, binkd's hold file both ways.
+# Quellnet::Name: addresses, flag names and paths, the settings, when a flag holds.
 package main;
 
 use strict;
@@ -128,43 +128,6 @@ is(Quellnet::Name::live_until($now - 3600, $now), undef, 'an hour-old flag holds
 is(Quellnet::Name::live_until($now + 60, $now), $now + 3660, 'a flag a minute ahead holds');
 is(Quellnet::Name::live_until($now + 61, $now), undef, 'a flag dated further ahead holds nothing');
 is(Quellnet::Name::ahead_seconds(), 60, 'a minute ahead');
-
-# binkd's hold files in a Binkley-style outbound whose default zone is 2, and back: each file is
-# read as the address it holds, and only a file that the address's hold file is.
-my @holds = ( # address | hold file | the address read back from the file
-    ['2:5020/2@fidonet', '/o/out/139c0002.hld', '2:5020/2.0'],
-    ['2:5020/2', '/o/out/139c0002.hld', '2:5020/2.0'],
-    ['2:5020/2.0@fidonet', '/o/out/139c0002.hld', '2:5020/2.0'],
-    ['2:5020/2.1@fidonet', '/o/out/139c0002.pnt/00000001.hld', '2:5020/2.1'],
-    ['2:5020/2.300', '/o/out/139c0002.pnt/0000012c.hld', '2:5020/2.300'],
-    ['1:2/3@fidonet', '/o/out.001/00020003.hld', '1:2/3.0'],
-    ['21:1/100.5@fsxnet', '/o/out.015/00010064.pnt/00000005.hld', '21:1/100.5'],
-    ['2:65535/65535', '/o/out/ffffffff.hld', '2:65535/65535.0'],
-    ['not an address', undef, undef],
-);
-sub shown_address {
-    my ($address) = @_;
-    return defined $address ? "$address->{zone}:$address->{net}/$address->{node}.$address->{point}"
-        : undef;
-}
-for (@holds) {
-    my ($address, $file, $back) = @{$_};
-    is(Quellnet::Name::hold_file('/o/out/', 2, $address), $file, "hold file of $address");
-    next unless defined $file;
-    is(shown_address(Quellnet::Name::hold_file_address('/o/out', 2, $file)), $back,
-        "$file read back");
-}
-for my $file ('/o/out.002/139c0002.hld', '/o/out/139C0002.hld', '/o/out/139c0002.pnt/00000000.hld',
-    '/o/out/139c0002.HLD', '/o/out/139c0002.hld.tmp', '/o/outer/139c0002.hld',
-    '/o/out/x/139c0002.hld', '/o/other/139c0002.hld') {
-    is(Quellnet::Name::hold_file_address('/o/out', 2, $file), undef,
-        "$file: no address's hold file");
-}
-
-# binkd's %domain: the outbound is its path and directory name.
-my %domain = (fidonet => {path => '/o', dir => 'out'}, bare => {path => '/o'}, odd => 'text');
-is(Quellnet::Name::outbound(\%domain, 'fidonet'), '/o/out', "a domain's outbound");
-is(Quellnet::Name::outbound(\%domain, $_), undef, "domain $_: no outbound") for qw(bare odd none);
 
 done_testing();
 1;

@@ -1,6 +1,6 @@
 package Quellnet::Failure;
 
-# Which failures that binkd reports hold the node called.
+# Which failures that binkd reports hold the node called, and what an error in a call of ours does.
 use strict;
 # Every warning is on as "use warnings" turns them on, without warnings.pm (see Quellnet::Name).
 ## no critic (RequireUseWarnings)
@@ -41,6 +41,31 @@ sub failure_holds {
     return (0, "binkd reported an error of kind $code ($text)");
 }
 
+# An error in a call of ours, with a context as Quellnet::Hold takes it: a failure of the
+# remote's raises the node's hold (the call has no after_session when it could not connect). A
+# remote that answered, if only with a set-up fault or busy, is reachable: the hold an earlier
+# host's failure claimed in this call is lifted, as after a good answer. Any other cause is told.
+sub after_error {
+    my ($context, $node, $codes, $code, $text) = @_;
+    my ($holds, $cause, $answered) = failure_holds($codes, $code, $text);
+    if ($holds) {
+        Quellnet::Hold::hold_failed_call($context, $node) if $context->{load}->('Hold');
+    } elsif ($answered && $context->{call}{failure_held}) {
+        Quellnet::Hold::lift_claim($context, $node, $cause) if $context->{load}->('Hold');
+    } else {
+        tell_cause($context, $node, $cause);
+    }
+    return;
+}
+
+# A cause that holds nothing, logged once per call.
+sub tell_cause {
+    my ($context, $node, $cause) = @_;
+    return if $context->{call}{told}{$cause}++;
+    $context->{log}->(2, "quellnet: no hold for $node: $cause");
+    return;
+}
+
 1;
 
 __END__
@@ -61,10 +86,16 @@ or reset hold the node called. A busy answer, a remote that is not the node call
 can't authenticate as the node line asks, and one that refuses the session hold nothing, and the
 remote answered. A session that failed on our side, and an error of a kind binkd has not named,
 hold nothing. The codes are binkd's C<$BAD_*> values, which the hook passes; a kind without a
-code has binkd 1.1a's number. The module keeps no state and runs nothing when it is loaded.
+code has binkd 1.1a's number.
+
+C<after_error> does what an error in a call of ours calls for: it has L<Quellnet::Hold> raise
+the hold, or lift the one that this call claimed, or logs the cause that holds nothing, once per
+call (C<tell_cause>). It takes a context as L<Quellnet::Hold> does. The module keeps no state and
+runs nothing when it is loaded.
 
 =head1 FUNCTIONS
 
-C<failure_holds(CODES, WHERE, TEXT)>, C<bad(CODES, NAME)>.
+C<failure_holds(CODES, WHERE, TEXT)>, C<bad(CODES, NAME)>,
+C<after_error(CONTEXT, NODE, CODES, WHERE, TEXT)>, C<tell_cause(CONTEXT, NODE, CAUSE)>.
 
 =cut

@@ -30,7 +30,8 @@ my $report_limit = 400; # the most of the tool's output that is logged: binkd cu
 sub honour_flag {
     my ($context, $binkd_address, $flag, $time) = @_;
     # Only a flag that is there has its directory judged, as it stands now.
-    return 1 unless defined usable_flag($context, $binkd_address);
+    return 1 unless defined usable_flag($context, $binkd_address)
+        && $context->{load}->('HoldFile');
     my $log = $context->{log};
     my $now = time;
     if ($time > $now + Quellnet::Name::ahead_seconds()) {
@@ -74,22 +75,24 @@ sub shown_time {
 # ---- binkd's hold file ----
 
 # Writes binkd's hold file of the node, holding until the time given, unless one holds longer.
+# Quellnet::HoldFile names it, which honour_flag has loaded, as it has the directory rule.
 # Returns the file and, when it can't be written, why. A binkd run as root writes none where
 # another user could redirect it: in an outbound, or a directory of it, that such a user can write
 # or replace.
 sub keep_hold {
     my ($context, $binkd_address, $until) = @_;
     my ($domain_name) = $binkd_address =~ /\@(.+)\z/s;
-    my $outbound = defined $domain_name ? Quellnet::Name::outbound($context->{domain}, $domain_name) : undef;
+    my $outbound = defined $domain_name
+        ? Quellnet::HoldFile::outbound($context->{domain}, $domain_name) : undef;
     return ('(none)', "no outbound of domain " . (defined $domain_name ? $domain_name : '?'))
         unless defined $outbound;
     my $zone = $context->{domain}{$domain_name}{defzone};
-    my $file = Quellnet::Name::hold_file($outbound, defined $zone ? $zone : 0, $binkd_address);
+    my $file = Quellnet::HoldFile::hold_file($outbound, defined $zone ? $zone : 0, $binkd_address);
     return ('(none)', "no hold file for $binkd_address") unless defined $file;
     return ($file, 'a symbolic link on its way') if through_link($file, $outbound);
     return ($file) if hold_time($file) >= $until;
     my ($directory) = $file =~ m{\A(.*)/}s;
-    if ($> == 0) { # honour_flag's usable_flag has loaded the directory rule
+    if ($> == 0) {
         my @state = Quellnet::Directory::directory_state($directory, 0);
         return ($file, Quellnet::Directory::state_text('its directory', $directory, @state)
             . ', and binkd runs as root') if $state[0] eq 'unsafe';
@@ -310,7 +313,8 @@ FIFO or following a link.
 Each function that needs more than its arguments takes a context: a hash that the hooks file
 owns, with binkd's C<%config> and C<%domain>, a logger, a loader of the hook's other modules and
 the state of the call. The module keeps no state of its own and runs nothing when it is loaded;
-it needs L<Quellnet::Name> loaded before it.
+it needs L<Quellnet::Name> loaded before it, and loads the other modules through the context's
+loader.
 
 =head1 FUNCTIONS
 

@@ -1,7 +1,7 @@
 package Quellnet::Name;
 
-# Names and paths of QUELLNET's holds: what binkd's daemon compiles, since a call to a node
-# without a flag needs only this.
+# Names and paths of QUELLNET's flags, and when a flag holds: what binkd's daemon compiles, since a
+# call to a node without a flag needs only this.
 use strict;
 # Every warning is on as "use warnings" turns them on, without warnings.pm and its 300 kB: a mask
 # of every category, longer than any Perl's, is Perl's "all".
@@ -173,53 +173,13 @@ sub claims {
     return defined live_until($before, $now) ? 0 : 1;
 }
 
-# ---- binkd's hold file ----
-
-# The outbound of a domain of binkd's (%domain, a reference), undef for a domain it has none of.
-sub outbound {
-    my ($domains, $name) = @_;
-    my $entry = $domains->{$name};
-    return unless ref $entry eq 'HASH' && defined $entry->{path} && defined $entry->{dir};
-    return "$entry->{path}/$entry->{dir}";
-}
-
-# binkd's hold file of an address in a Binkley-style outbound whose default zone is given:
-# NNNNnnnn.hld, a point's NNNNnnnn.pnt/0000pppp.hld, another zone's in OUTBOUND.zzz.
-sub hold_file {
-    my ($outbound, $zone_of_outbound, $address) = @_;
-    my ($zone, $net, $node, $point) =
-        $address =~ m{\A(\d+):(\d+)/(\d+)(?:\.(\d+))?(?:\@.*)?\z}s or return;
-    $outbound =~ s{/+\z}{};
-    $outbound .= sprintf '.%03x', $zone if $zone != $zone_of_outbound;
-    my $base = sprintf '%s/%04x%04x', $outbound, $net, $node;
-    return $point ? sprintf('%s.pnt/%08x.hld', $base, $point) : "$base.hld";
-}
-
-# The address whose hold file a file in the outbound is, hold_file backwards: its zone by the
-# outbound's name, the net, node and point by the file's. A hash of zone, net, node and point, or
-# undef for a file that is not the hold file of the address it names (hold_file would give
-# another name for it: upper-case digits, the default zone's number written out).
-sub hold_file_address {
-    my ($outbound, $zone_of_outbound, $file) = @_;
-    return unless index($file, $outbound) == 0;
-    my ($zone, $net, $node, $point) = substr($file, length $outbound)
-        =~ m{\A(?:\.([0-9a-f]{3}))?/([0-9a-f]{4})([0-9a-f]{4})(?:\.pnt/([0-9a-f]{8}))?\.hld\z}
-        or return;
-    my %address = (zone => defined $zone ? hex $zone : $zone_of_outbound, net => hex $net,
-        node => hex $node, point => defined $point ? hex $point : 0);
-    my $text = "$address{zone}:$address{net}/$address{node}";
-    $text .= ".$address{point}" if $address{point};
-    my $hold = hold_file($outbound, $zone_of_outbound, $text);
-    return defined $hold && $hold eq $file ? \%address : undef;
-}
-
 1;
 
 __END__
 
 =head1 NAME
 
-Quellnet::Name - names and paths of QUELLNET's hold flags and of binkd's hold files
+Quellnet::Name - names and paths of QUELLNET's hold flags, and when a flag holds
 
 =head1 SYNOPSIS
 
@@ -233,7 +193,7 @@ Quellnet::Name - names and paths of QUELLNET's hold flags and of binkd's hold fi
 The rules that the binkd hook, B<quellnet-holds> and the B<quellnet> tool share: the settings'
 defaults, the flag's name (the complement of zlib's CRC-32 of the address cut at its first
 C<.0>), the forms of C<quellnet_flags>, when a flag holds (an hour from its time, unless it is
-dated more than a minute ahead), and binkd's hold file of an address, both ways. The module keeps
+dated more than a minute ahead). binkd's hold files are L<Quellnet::HoldFile>'s. The module keeps
 no state but caches of what it computed, and runs nothing when it is loaded.
 
 =head1 FUNCTIONS
@@ -241,8 +201,7 @@ no state but caches of what it computed, and runs nothing when it is loaded.
 C<setting(CONFIG, NAME)>, C<when_to_hold(CONFIG)>, C<address(BINKD_ADDRESS)>, C<flag_name(ADDRESS)>,
 C<crc_table()>, C<flag_file_pattern(EXTENSION)>, C<flags_form(TEXT)>, C<parse_flags(TEXT)>,
 C<flag_path(TEXT, ADDRESS)>, C<flag_time(FLAG)>, C<ahead_seconds()>, C<hold_end(TIME)>,
-C<live_until(TIME, NOW)>, C<claims(BEFORE, NOW)>, C<hold_file(OUTBOUND, ZONE, ADDRESS)>,
-C<hold_file_address(OUTBOUND, ZONE, FILE)>, C<outbound(DOMAINS, NAME)>. CONFIG is a reference to a hash of binkd's
-C<perl-var> settings, DOMAINS one to binkd's C<%domain>.
+C<live_until(TIME, NOW)>, C<claims(BEFORE, NOW)>. CONFIG is a reference to a hash of binkd's
+C<perl-var> settings.
 
 =cut

@@ -16,7 +16,7 @@ sub start_checks {
     return unless $context->{load}->('Directory');
     check_when($context);
     check_flag_directory($context);
-    check_outbounds($context) if $> == 0;
+    check_outbounds($context) if $> == 0 && $context->{load}->('HoldFile');
     return;
 }
 
@@ -69,7 +69,7 @@ sub check_outbounds {
     my $domains = $context->{domain};
     my %seen;
     for my $name (sort keys %{$domains}) {
-        my $outbound = Quellnet::Name::outbound($domains, $name);
+        my $outbound = Quellnet::HoldFile::outbound($domains, $name);
         next unless defined $outbound && !$seen{$outbound}++;
         my @state = Quellnet::Directory::directory_state($outbound, 0);
         next unless $state[0] eq 'unsafe';
