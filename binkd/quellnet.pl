@@ -64,8 +64,9 @@ user other than root could write or replace, and skips each call to a held node 
 
 The hook's code is in modules in F<lib> next to this file's real place (installed:
 F</usr/share/quellnet/binkd/lib>): L<Quellnet::Name> at load, for a call to a node without a
-flag, and L<Quellnet::Failure>, L<Quellnet::Hold>, L<Quellnet::Directory>, L<Quellnet::Runner>
-and L<Quellnet::Start> in the process that first needs them. No other directory is searched for
+flag, and L<Quellnet::Failure>, L<Quellnet::Hold>, L<Quellnet::HoldFile>,
+L<Quellnet::Directory>, L<Quellnet::Runner> and L<Quellnet::Start> in the process that first
+needs them. No other directory is searched for
 them. A module whose version is not this file's is refused with one line at level 1, and nothing
 is held by it: binkd must be restarted to load a new hook.
 
