@@ -92,8 +92,9 @@ my @phrases = map { pattern_of(@{$_}[1, 2]) =~ s/\Aquellnet\\:\\ //r }
     grep { $_->[0] eq 'string' && $_->[2] =~ /[a-z] +[a-z(]/i && !$not_logged{$_->[2]} } @pieces;
 ok(@phrases >= 20, 'the phrases found (' . @phrases . ')');
 
-# The guide's log lines: in its "Log lines" section, each line indented by four, with the lines
-# indented further that go on with it.
+# The guide's log lines: in its "Log lines" section, a table whose rows are each a line indented
+# by four, with the lines indented by eight that go on with it, and under it what happened and
+# what to do, indented by six.
 sub guide_lines {
     my ($path) = @_;
     my ($section) = slurp($path) =~ /\n(?:Log lines|Строки лога)\n-+\n(.*?)(?:\n\S[^\n]*\n-+\n|\z)/s
@@ -102,7 +103,7 @@ sub guide_lines {
     for my $line (split /\n/, $section) {
         if ($line =~ /\A {4}(\S.*)\z/) {
             push @found, $1;
-        } elsif ($line =~ /\A {5,}(\S.*)\z/ && @found) {
+        } elsif ($line =~ /\A {8}(\S.*)\z/ && @found) {
             $found[-1] .= " $1";
         }
     }
@@ -117,6 +118,10 @@ for my $guide ('binkd/README', 'binkd/README.ru') {
     }
     for my $phrase (@phrases) {
         ok((grep { /$phrase/ } @guide), "$guide has the phrase /$phrase/");
+    }
+    # and no line that the hook can't write: one left from an older hook, or mistyped
+    for my $shown (@guide) {
+        ok((grep { $shown =~ /\A$_\z/ } @lines), "$guide: the hook writes \"$shown\"");
     }
 }
 
