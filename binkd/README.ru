@@ -28,7 +28,8 @@ README.binkd. В tar.gz это contrib/binkd/quellnet.pl, contrib/binkd/README.r
 
 Хуку нужен binkd, собранный с Perl. binkd из Debian как раз такой: `binkd -vv`
 показывает perl среди флагов сборки. Хук работает с binkd в Linux. Код годится
-и для BSD, но проверяется только в Linux. В Windows хук не работает.
+и для BSD, но проверяется только в Linux. Другие системы, в том числе Windows,
+не поддерживаются.
 
 
 Установка
@@ -462,6 +463,13 @@ by Perl on_call()".
       --lift удалил названные файлы.       Ничего.
       binkd позвонит узлу при следующем
       полле.
+
+    usage: quellnet-holds [-c FILE] [--user USER] [ADDRESS...]
+    Lists the held nodes of binkd's configuration, or lifts the holds of some.
+      Ответ на --help, код выхода 0.       Ничего.
+      После ошибки в командной строке
+      подсказка идёт в поток ошибок, код
+      выхода 2.
 
 Ошибки, код выхода 2:
 
