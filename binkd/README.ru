@@ -1,41 +1,69 @@
 QUELLNET и binkd
 ================
 
-Файл хуков quellnet.pl заставляет binkd ставить узел на холд на час, если
-звонок на него не удался по вине самого узла или канала до него. После такого
-сбоя хук запускает программу quellnet, и она ставит флаг холда этого узла.
-Когда binkd в следующий раз соберётся звонить узлу, хук запишет для него
-hld-файл (тот самый, которым binkd сам держит узлы на холде) и отменит звонок;
-после этого binkd не звонит узлу, пока не пройдёт час с неудачного звонка.
-Почту хук не удаляет, а входящие сессии от этого узла не отвергает.
+Файл хуков quellnet.pl не даёт binkd звонить узлу в течение часа после
+неудачного звонка на этот узел. В этой инструкции три термина:
 
-Пакет .deb ставит хук в /usr/share/quellnet/binkd/quellnet.pl, а эту
-инструкцию — в /usr/share/doc/quellnet/README.binkd.ru (английскую —
-README.binkd там же); в tar.gz это contrib/binkd/quellnet.pl и
-contrib/binkd/README.ru (английская — contrib/binkd/README). Хуку нужен binkd,
-собранный с поддержкой Perl (binkd из Debian как раз такой: `binkd -vv`
-показывает perl среди флагов сборки); работает хук везде, где работает
-binkd, — в Linux и других Unix-системах.
+- Холд — состояние узла, которому binkd не звонит.
+- Флаг — наш пустой файл в каталоге флагов, /var/spool/ftn/quellnet. Его
+  создаёт программа quellnet. Холд длится час от времени флага.
+- Hld-файл binkd — файл .hld в аутбаунде binkd. Пока время в этом файле не
+  наступило, binkd узлу не звонит.
+
+Как холд ставится и снимается:
+
+1. Звонок на узел не удался, и виноват сам узел или канал до него. Хук
+   запускает программу, и она ставит флаг узла.
+2. binkd в следующий раз собирается звонить узлу. Хук пишет hld-файл binkd и
+   отменяет этот звонок.
+3. binkd не звонит узлу, пока не пройдёт час. Потом binkd удаляет свой
+   hld-файл и снова звонит узлу.
+
+Почту хук не удаляет. Входящие сессии от этого узла он не отвергает.
+
+Пакет .deb ставит хук в /usr/share/quellnet/binkd/quellnet.pl. Эту инструкцию
+он ставит в /usr/share/doc/quellnet/README.binkd.ru, а английскую — рядом, в
+README.binkd. В tar.gz это contrib/binkd/quellnet.pl, contrib/binkd/README.ru
+и contrib/binkd/README.
+
+Хуку нужен binkd, собранный с Perl. binkd из Debian как раз такой: `binkd -vv`
+показывает perl среди флагов сборки. Хук работает с binkd в Linux. Код годится
+и для BSD, но проверяется только в Linux. Другие системы, в том числе Windows,
+не поддерживаются.
 
 
-binkd как служба в Debian
--------------------------
+Установка
+---------
 
-1. Сначала поставьте binkd, `sudo apt install binkd`: он заводит пользователя
-   ftn, от которого работает, и каталог /var/spool/ftn, в котором наш пакет
-   потом создаст каталог флагов.
-2. Поставьте пакет: `sudo apt install ./quellnet_1.4.0_amd64.deb`.
+Если binkd работает как служба Debian:
+
+1. Сначала поставьте binkd: `sudo apt install binkd`. Он заводит пользователя
+   ftn, от которого работает, и каталог /var/spool/ftn. В нём наш пакет
+   создаёт каталог флагов.
+2. Поставьте пакет: `sudo apt install ./quellnet_1.5.0_amd64.deb`.
 3. Добавьте в /etc/binkd/binkd.cfg одну строку:
 
        perl-hooks /usr/share/quellnet/binkd/quellnet.pl
 
-4. Перезапустите binkd: `sudo systemctl restart binkd`, а в системе без
-   systemd — `sudo service binkd restart`.
+4. Перезапустите binkd. С systemd это `sudo systemctl restart binkd`. Без
+   systemd выполните две команды:
 
-После этого в логе binkd, /var/log/binkd/binkd, виден каждый холд: неудачный
-звонок, строка отчёта программы, затем пропущенный следующий звонок на этот
-узел (строка, которая не влезает в ширину страницы, продолжена ниже с
-отступом; в логе это одна строка):
+       sudo start-stop-daemon --stop --oknodo --retry 5 \
+           --pidfile /run/ftn/binkd.pid --exec /usr/sbin/binkd
+       sudo service binkd start
+
+   Не пользуйтесь `sudo service binkd restart`: binkd из Debian эта команда не
+   перезапускает. Она печатает вот что и выходит с кодом 0, а старый binkd
+   продолжает работать:
+
+       Stopping FTN mailer: binkdstart-stop-daemon: matching only on non-root pidfile /run/ftn/binkd.pid is insecure
+        failed!
+       Starting FTN mailer: binkd failed!
+
+После этого каждый холд виден в логе binkd, /var/log/binkd/binkd. Сначала идут
+неудачный звонок и строка отчёта программы. Потом binkd собирается звонить узлу
+снова, и хук этот звонок отменяет. Строка, которая не влезает в ширину
+страницы, продолжена ниже с отступом. В логе это одна строка.
 
     ? 22 Dec 05:30:45 [7091] connection to 2:5020/2@fidonet failed:
           Connection refused
@@ -46,20 +74,20 @@ binkd как служба в Debian
           it by /var/spool/ftn/outb/139c0002.hld
     ? 22 Dec 05:31:00 [7120] call aborted by Perl on_call()
 
-До 06:30:45 binkd больше ничего не пишет в лог об этом узле: он не звонит ему
-и не запускает для него отдельный процесс. Потом binkd сам удаляет hld-файл и
-снова звонит узлу, как только для него появится почта или придёт время полла.
+До 06:30:45 binkd больше ничего не пишет в лог об этом узле. Он не звонит
+узлу и не запускает для него процесс. Потом binkd удаляет свой hld-файл и
+снова звонит узлу, когда для него появится почта или полл.
 
-Каталог флагов — /var/spool/ftn/quellnet, права 0750, владелец — ftn,
-пользователь binkd (так здесь называется тот, от чьего имени работает binkd).
-Его создаёт пакет, если пользователь ftn к тому времени уже заведён; если же
-каталога всё-таки нет, его создаёт хук от имени пользователя binkd. Флаги
-старше часа из него вычищает cron по заданию из пакета, /etc/cron.d/quellnet
-(как поменять это задание, сказано в README). Служба разрешает binkd (а значит,
-и хуку, и программе) писать только в /var/spool/ftn/ и /var/log/binkd/, вся
-остальная файловая система для него доступна только на чтение. Если каталог
-флагов лежит в другом месте, он должен принадлежать ftn, а службе нужен
-drop-in, разрешающий туда запись. Например, для каталога /srv/ftn/flags:
+Каталог флагов — /var/spool/ftn/quellnet, права 0750. Владелец — ftn,
+пользователь, от которого служба Debian запускает binkd. Пакет создаёт каталог,
+если пользователь ftn уже есть. Если каталога нет, его создаёт хук от имени
+пользователя binkd. Флаги старше часа вычищает cron по файлу из пакета,
+/etc/cron.d/quellnet. Как это поменять, сказано в README.
+
+Под systemd служба разрешает binkd писать только в /var/spool/ftn/ и
+/var/log/binkd/. Остальная файловая система для binkd, хука и программы
+доступна только на чтение. Каталог флагов в другом месте должен принадлежать
+ftn, и ему нужен drop-in, который разрешает туда запись. Для /srv/ftn/flags:
 
     sudo install -d -m 0750 -o ftn -g ftn /srv/ftn/flags
     sudo systemctl edit binkd    # и допишите в редакторе:
@@ -67,102 +95,18 @@ drop-in, разрешающий туда запись. Например, для 
         ReadWritePaths=/srv/ftn/flags/
     sudo systemctl restart binkd
 
-Без этого при каждом неудачном звонке в логе будет сказано, что программа не
+Без drop-in при каждом неудачном звонке в логе будет сказано, что программа не
 может создать флаг ("read-only file system", status 77), и холда не будет.
-Без systemd таких ограничений нет: /etc/init.d/binkd просто запускает binkd
-от имени ftn, и каталогу флагов достаточно принадлежать ftn.
+Без systemd /etc/init.d/binkd тоже запускает binkd от имени ftn, но без
+песочницы. Тогда каталогу флагов в другом месте достаточно принадлежать ftn.
 
-Если программа поставлена из tar.gz, как описано в README, укажите в
-perl-hooks /usr/local/share/quellnet/binkd/quellnet.pl; программа лежит в
-/usr/local/bin, а этот каталог в PATH службы есть.
+Если вы ставили из tar.gz, как описано в README, укажите в perl-hooks
+/usr/local/share/quellnet/binkd/quellnet.pl. Программа лежит в /usr/local/bin,
+а этот каталог в PATH службы есть.
 
-
-Настройки
----------
-
-Все настройки необязательны. Вот строки perl-var для binkd.cfg со значениями
-по умолчанию (кроме масок):
-
-    perl-var quellnet_flags /var/spool/ftn/quellnet
-    perl-var quellnet_masks "all !2:5020/999"
-    perl-var quellnet_when failed
-    perl-var quellnet_tool quellnet
-
-quellnet_flags   Каталог флагов, в одной из двух форм:
-                 - абсолютный путь к каталогу, например
-                   /var/spool/ftn/quellnet или /var/spool/ftn/quellnet/
-                   (флаги в нём называются NAME.hat);
-                 - такой путь с /.EXT на конце, например
-                   /var/spool/ftn/quellnet/.HLD: так задаётся расширение;
-                   оно приводится к нижнему регистру, то есть флаги будут
-                   называться NAME.hld и лежать в /var/spool/ftn/quellnet.
-                 Ни один компонент пути не может быть пустым, состоять из
-                 "." или начинаться с "..", а путь к скрытому каталогу
-                 пишется с косой чертой на конце: /home/ftn/.flags/.
-                 Пробелы внутри имён допустимы. Любое другое значение хук
-                 отмечает в логе при старте binkd, и тогда ни один узел на
-                 холд не ставится.
-                 Если каталога нет, хук создаёт его (с правами 0750), но
-                 каталоги выше него не создаёт. Каталог флагов небезопасен,
-                 если в него могут писать все (скажем, у него права 0777) или
-                 если его владелец не root и не пользователь binkd и при этом
-                 может в него писать. Тогда хук пишет об этом в лог, и флаги из
-                 каталога не действуют: кто может писать в каталог, тот может
-                 поставить любой узел на холд или снять с холда. То же самое,
-                 если такой каталог есть выше по пути или путь к каталогу
-                 флагов идёт через ссылку в таком каталоге: кто может в него
-                 писать, тот может подменить каталог флагов. Каталог выше него
-                 с битом sticky, как /tmp, опасным не считается: переименовать
-                 или удалить файл в нём может только владелец этого файла. Если
-                 писать в каталог флагов может его группа, в логе будет
-                 предупреждение, но каталог используется; если же binkd запущен
-                 от root, такой каталог небезопасен: все, кто в группе, для
-                 root чужие.
-quellnet_masks   Маски через пробел; каждая передаётся программе отдельным
-                 аргументом. Если масок несколько, берите значение в
-                 кавычки. По умолчанию all. Как записываются маски,
-                 описано в quellnet(1).
-quellnet_when    failed, session или both, в любом регистре. Другое значение
-                 хук отмечает в логе при старте binkd, и тогда действует
-                 failed.
-                 failed: после сбоя по вине удалённой стороны (см. таблицу
-                 ниже) на холд ставится узел, которому мы звонили, — только
-                 он, а не адреса, которые предъявила удалённая сторона.
-                 session: после каждой сессии на холд ставятся те адреса
-                 удалённой стороны, пароли которых binkd в этой сессии
-                 проверил: сессия была защищённой, а для адреса есть строка
-                 node с паролем (не "-"). Остальные её адреса может
-                 предъявить кто угодно, и на холд они не ставятся. В сессии,
-                 где звонили мы, binkd не может проверить пароль удалённой
-                 стороны (он узнаёт лишь, что она приняла наш), поэтому
-                 любой, кто ответит на хосте узла вместо него, может
-                 поставить на холд этот узел и адреса, для которых прописан
-                 тот же пароль.
-                 both: и то и другое.
-quellnet_tool    Какую программу запускать. По умолчанию quellnet; программа
-                 ищется в PATH (/usr/bin/quellnet из .deb) и запускается
-                 напрямую, без оболочки.
-
-Всё, что хук пишет в лог при старте binkd, он пишет снова, уже с новыми
-настройками, когда binkd сам перечитывает изменённую конфигурацию (с ключом
--C, с которым его запускает служба в Debian; в логе это "binkd.cfg changed!
-Reloading configuration..."). binkd при этом заново загружает файл хуков в
-каждом процессе, который перечитывает конфигурацию (и в сервере, и в
-менеджере исходящих звонков), поэтому каждый из них пишет эти строки по разу.
-
-Адреса в том виде, как их пишет binkd, приводятся к виду, который ждёт программа:
-домен отбрасывается, а к адресу узла явно дописывается номер поинта .0
-(2:5020/2@fidonet превращается в 2:5020/2.0). Поэтому у 1:2/3@fidonet и
-1:2/3@othernet один флаг на двоих, у узла и его нулевого поинта тоже, а у
-поинта, например 2:5020/2.1, отдельный флаг.
-
-
-Свой файл хуков
----------------
-
-binkd загружает только один файл perl-hooks. Если у вас уже есть свой,
-оставьте в perl-hooks его, подключите в его начале наш через require и
-вызывайте наши хуки из своих; хук, которого в вашем файле нет, берётся из
+binkd загружает только один файл perl-hooks. Если у вас есть свой файл хуков,
+оставьте в perl-hooks его. Подключите наш в его начале через require и
+вызывайте наши хуки из своих. Хук, которого в вашем файле нет, берётся из
 нашего:
 
 <!-- example: sysop-hooks -->
@@ -174,13 +118,469 @@ binkd загружает только один файл perl-hooks. Если у 
 
     sub on_start { quellnet_on_start(); return 1; }
     sub on_call {
-        return 0 unless quellnet_on_call(); # на холде: звонок пропускается
+        return 0 unless quellnet_on_call(); # на холде: звонок отменяется
         # ... ваши проверки
         return 1;
     }
     sub on_error { quellnet_on_error(); return 1; }
     sub after_session { quellnet_after_session(); return 1; }
     1;
+
+
+Строки лога
+-----------
+
+Каждая строка хука начинается с "quellnet: ". В таблице это опущено. Строка,
+которая не влезает в ширину страницы, продолжена ниже с отступом. В логе это
+одна строка. Строки в логе английские: так их пишет хук. Под каждой строкой
+слева сказано, что случилось, а справа — что делать.
+
+Слова заглавными буквами — части, которые меняются. ADDR — адрес в том виде,
+как его пишет binkd, например 2:5020/2@fidonet. TOOLADDR — адрес в том виде,
+который ждёт программа, например 2:5020/2.0. TOOL — значение quellnet_tool.
+FLAG — флаг, HLDFILE — hld-файл binkd. D и D2 — каталоги, N — число, WHY —
+системная ошибка, например "Permission denied".
+
+Строки уровня 1 видны при любом loglevel. Эти строки хук пишет при старте
+binkd и ещё раз, когда binkd перечитывает изменённую конфигурацию:
+
+    perl-var quellnet_when X is not failed, session or both; failed is used
+      Такого значения хук не знает. Он     Исправьте строку perl-var.
+      работает так, будто там failed.      Перезапустите binkd.
+
+    perl-var quellnet_flags X is not an absolute directory, optionally
+        followed by /.EXT; no node is held
+      Значение не подходит ни под одну     Исправьте путь. Перезапустите
+      форму из раздела «Настройки». Хук    binkd.
+      не ставит узлы на холд.
+
+    cannot make the flag directory D: WHY; no node is held until it exists
+      Каталога флагов нет, и хук не смог   Создайте его от имени пользователя
+      его создать. Пока каталога нет,      binkd:
+      холдов не будет.                     `sudo -u ftn mkdir -m 0750 D`. Если
+                                           он не в /var/spool/ftn/, см. раздел
+                                           «Установка».
+
+    the flag directory D is writable by others (mode 0777), which is unsafe;
+        no node is held from it
+      В каталог флагов могут писать все.   `sudo chmod 0750 D`. Перезапустите
+      Любой мог бы поставить любой узел    binkd.
+      на холд или снять с холда. Хук не
+      берёт из него флаги.
+
+    the flag directory D belongs to another user, uid N, who can write it
+        (mode 0750), which is unsafe; no node is held from it
+      Владелец каталога — не пользователь  `sudo chown ftn:ftn D`.
+      binkd и не root. Владелец может      Перезапустите binkd.
+      поменять права когда угодно,
+      поэтому хук отвергает такой каталог
+      при любых правах. Хук не берёт из
+      него флаги.
+
+    the flag directory D lies in D2, which belongs to another user, uid N, who
+        can write it (mode 0755), which is unsafe; no node is held from it
+    the flag directory D lies in D2, which is writable by others (mode 0777),
+        which is unsafe; no node is held from it
+      D2 — каталог выше по пути или на     Отдайте D2 root или пользователю
+      пути через ссылку. Кто может в него  binkd и уберите право записи у
+      писать, тот может подменить каталог  остальных. Или перенесите каталог
+      флагов. Хук не берёт из него флаги.  флагов.
+
+    the flag directory D is writable by its group (mode 0770), which is
+        unsafe; no node is held from it
+    the flag directory D lies in D2, which is writable by its group (mode
+        0775), which is unsafe; no node is held from it
+      binkd запущен от root, а в каталог   `sudo chmod g-w D` (или D2).
+      флагов или в каталог выше может      Перезапустите binkd.
+      писать группа. Все, кто в группе,
+      для root чужие. Хук не берёт из
+      него флаги.
+
+    warning: the flag directory D is writable by its group (mode 0770)
+    warning: the flag directory D lies in D2, which is writable by its group
+        (mode 0775)
+      binkd запущен не от root. Любой из   Ничего, если так задумано. Иначе
+      группы может поставить любой узел    `sudo chmod g-w D` (или D2).
+      на холд или снять с холда. Хук
+      каталогом пользуется.
+
+    binkd runs as root, and the outbound of DOMAIN D belongs to another user,
+        uid N, who can write it (mode 0755); no hold file is written in it
+      Владелец аутбаунда может             Запускайте binkd от имени владельца
+      перенаправить файл, который root     аутбаунда (в Debian это ftn). Или
+      туда пишет. Хук не пишет в этот      отдайте root аутбаунд и каталоги
+      аутбаунд hld-файлы. Звонки на узлы   над ним.
+      на холде он отменяет сам. В
+      середине строки может стоять любая
+      из форм выше, например "lies in D2,
+      which is writable by others (mode
+      0777)".
+
+Дальше — строки о звонках. Первая — строка отчёта программы после того, как
+она поставила флаг:
+
+    22/12 05:30:45 QUELLNET: trafic for 2:5020/2 hold (HAT) for one hour.
+        (status 0)
+      Звонок не удался по вине удалённой   Ничего. Следующий звонок на узел
+      стороны. Программа поставила флаг    хук отменит.
+      узла.
+
+    ADDR is held until 22/12 06:30:45 by FLAG; binkd holds it by HLDFILE
+      binkd собирался звонить узлу на      Ничего. Чтобы позвонить раньше:
+      холде. Хук записал hld-файл binkd и  `sudo quellnet-holds --lift ADDR`.
+      отменил звонок. До указанного
+      времени binkd узлу не звонит.
+
+    ADDR not held: its flag FLAG is dated ahead of the clock (22/12/2026
+        07:40:00), so it holds nothing
+      Время флага больше чем на минуту     Проверьте часы. Удалите флаг или
+      опережает часы. Такой флаг не        дождитесь, пока его удалит cron.
+      действует, и звонок идёт. Так
+      бывает, когда часы переводят назад.
+
+    TOOLADDR not held: 22/12 05:30:45 QUELLNET: Can't create flag for 2:5020/2
+        (read-only file system). (status 77); the call goes on
+    TOOLADDR not held: 22/12 05:30:45 QUELLNET: Can't create flag for 2:5020/2
+        (permission denied). (status 77); the call goes on
+      Программа не смогла создать флаг.    См. раздел «Если что-то не так».
+      Холда нет. "read-only file system"
+      — это песочница службы Debian.
+      "permission denied" значит, что
+      пользователь binkd не может писать
+      в каталог флагов.
+
+    TOOLADDR not held: cannot run TOOL: No such file or directory (status
+        127); the call goes on
+      Программы нет ни по этому пути, ни   Поставьте пакет или исправьте
+      в PATH. Холда нет.                   quellnet_tool.
+
+    TOOLADDR not held: cannot make a pipe: WHY (no status); the call goes on
+    TOOLADDR not held: cannot start TOOL: WHY (no status); the call goes on
+      Процесс binkd не смог создать канал  Проверьте пределы пользователя
+      или процесс для программы. WHY —     binkd: число открытых файлов и
+      причина, чаще всего предел системы.  процессов.
+      Холда нет.
+
+    TOOLADDR not held: cannot wait for it (no status); the call goes on
+      Программа отработала, но хук не      Если так бывает часто, сообщите об
+      получил её код выхода: его забрал    этом и приложите соседние строки
+      другой wait в процессе binkd. Холда  лога binkd.
+      нет.
+
+    TOOLADDR not held: no report line (status N); the call goes on
+    TOOLADDR not held: REPORT (status N); the call goes on
+    TOOLADDR not held: REPORT (ended by signal N); the call goes on
+      Программа вышла с кодом, отличным    Запустите ту же программу вручную
+      от 0, 1 и 77, или её завершил        от имени пользователя binkd и
+      сигнал. REPORT — её вывод в одну     прочтите, что она пишет.
+      строку, обрезанный до 400 символов
+      (тогда в конце "..."). Холда нет.
+
+    TOOLADDR not held: REPORT... (output cut at 4096 bytes) (ended by signal
+        13); the call goes on
+      Программа вывела больше 4096 байт —  Проверьте, какую программу
+      больше, чем читает хук. Хук          указывает quellnet_tool.
+      перестал читать, и программу
+      завершил сигнал 13 (SIGPIPE). Сама
+      quellnet столько не выводит.
+
+    TOOL took more than 10 s for TOOLADDR and was stopped; the call goes on
+      Программа работала дольше 10         Запустите программу вручную от
+      секунд, и хук её остановил. Флага,   имени пользователя binkd и
+      скорее всего, нет.                   посмотрите, где она ждёт: например,
+                                           на сетевом диске.
+
+    ADDR is held until 22/12 06:30:45 by FLAG; binkd's hold file HLDFILE can't
+        be written (No space left on device), so each call is skipped here
+      Узел на холде, но хук не смог        Устраните причину: освободите место
+      записать hld-файл binkd. В скобках   или дайте пользователю binkd право
+      — системная ошибка. Хук сам          писать в аутбаунд.
+      отменяет каждый звонок и каждый раз
+      пишет эту строку.
+
+    ADDR is held until 22/12 06:30:45 by FLAG; binkd's hold file HLDFILE can't
+        be written (a symbolic link on its way), so each call is skipped here
+      Каталог .pnt поинта или аутбаунд     Замените ссылку настоящим
+      другой зоны — символическая ссылка.  каталогом.
+      Через неё хук ничего не пишет.
+
+    ADDR is held until 22/12 06:30:45 by FLAG; binkd's hold file (none) can't
+        be written (no outbound of domain DOMAIN), so each call is skipped
+        here
+    ADDR is held until 22/12 06:30:45 by FLAG; binkd's hold file (none) can't
+        be written (no hold file for ADDR), so each call is skipped here
+      binkd не сообщил хуку аутбаунд       Проверьте строку domain в
+      домена или дал адрес, для которого   binkd.cfg.
+      нет имени hld-файла. Хук сам
+      отменяет каждый звонок.
+
+    ADDR is held until 22/12 06:30:45 by FLAG; binkd's hold file HLDFILE can't
+        be written (its directory D lies in D2, which belongs to another user,
+        uid N, who can write it (mode 0755), and binkd runs as root), so each
+        call is skipped here
+      binkd запущен от root, а каталог     См. строку об аутбаунде выше.
+      hld-файла может перенаправить
+      другой пользователь. Хук туда не
+      пишет. Об аутбаунде хук уже написал
+      при старте binkd.
+
+    ADDR answered after all: its hold FLAG is lifted
+      У узла несколько хостов. Один не     Ничего.
+      ответил, и хук поставил узел на
+      холд. Следующий хост ответил в том
+      же звонке, и хук снял холд.
+
+    ADDR answered after all, but its hold FLAG can't be lifted: WHY
+      Следующий хост ответил, но хук не    `sudo quellnet-holds --lift ADDR`.
+      смог удалить флаг. Узел останется
+      на холде до конца часа.
+
+    a host of ADDR answered, so its hold FLAG is lifted; CAUSE
+    a host of ADDR answered, but its hold FLAG can't be lifted: WHY; CAUSE
+      Один хост не ответил, а следующий    О CAUSE см. её строку "no hold
+      ответил с ошибкой, после которой     for". Если флаг остался, снимите
+      холд не ставится. CAUSE — эта        холд вручную.
+      ошибка, одна из причин в строках
+      "no hold for" ниже. Хост ответил,
+      значит, узел доступен, и хук
+      снимает холд.
+
+Строки уровня 2 видны при loglevel 2 и выше. В binkd.cfg из Debian стоит
+loglevel 4. Это сбои, после которых холд не ставится (по разу за звонок), и
+прочее:
+
+    no hold for ADDR: it answered busy, which anyone can cause (TEXT)
+      Узел ответил «занято». TEXT — его    Ничего. Если так при каждом звонке,
+      ответ. Любой, кто первым предъявит   спросите сисопа узла, кто держит
+      узлу наш адрес, заставит его         сессию под нашим адресом.
+      отвечать нам «занято».
+
+    no hold for ADDR: it is not the node we called, a set-up fault to mend
+        (TEXT)
+      На хосте из нашей строки node        Проверьте хост и порт в строке
+      ответил другой узел. TEXT — что      node. Спросите сисопа узла.
+      сообщил binkd.
+
+    no hold for ADDR: it can't authenticate as our node line asks, a set-up
+        fault to mend (TEXT)
+      Удалённая сторона не может пройти    Согласуйте строку node с сисопом
+      аутентификацию так, как требует      узла.
+      наша строка node. Например, в
+      строке стоит -md, а она не умеет
+      CRAM-MD5.
+
+    no hold for ADDR: it refused the session, a set-up fault to mend (TEXT)
+      Удалённая сторона отвергла сессию.   Сверьте пароль и адреса с сисопом
+      TEXT — её ответ: неверный пароль     узла.
+      или наш адрес не принимают с нашего
+      IP.
+
+    no hold for ADDR: the session failed on our side (TEXT)
+      Сессия сорвалась по нашей вине,      Ищите причину у себя.
+      например из-за ошибки записи. TEXT
+      — ошибка binkd.
+
+    no hold for ADDR: the session failed, and binkd named no fault of the
+        remote's
+      Сессия не удалась, но binkd не       Прочтите строки binkd перед этой.
+      сообщил хуку об ошибке удалённой
+      стороны. Так бывает, когда
+      переполнен наш инбаунд.
+
+    no hold for ADDR: binkd named no failure (TEXT)
+    no hold for ADDR: binkd reported an error of kind N (TEXT)
+      binkd сообщил об ошибке без её вида  Прочтите строки binkd перед этой.
+      или с видом N, которого хук не
+      знает. TEXT — ошибка binkd.
+
+    ADDR answered after all; its hold FLAG was there before this call and
+        stays
+      Следующий хост ответил. Флаг стоял   Если холд не нужен:
+      ещё до звонка: его поставил сисоп,   `sudo quellnet-holds --lift ADDR`.
+      скрипт или другой процесс binkd.
+      Хук снимает только холд,
+      поставленный в этом звонке.
+
+    a host of ADDR answered; its hold FLAG was there before this call and
+        stays; CAUSE
+    a host of ADDR answered; its hold FLAG was raised again in this call and
+        stays; CAUSE
+      Следующий хост ответил с ошибкой     Как в строке выше. О CAUSE см. её
+      CAUSE. Флаг стоял ещё до звонка,     строку "no hold for".
+      или его поставили заново во время
+      звонка. Хук его не трогает.
+
+    TOOLADDR is not selected by the masks (status 1)
+      Адрес не подходит под маски          Ничего, если так задумано. Иначе
+      quellnet_masks. Холда нет.           поправьте маски.
+
+    no hold for ADDR...: no password of theirs was checked in this session
+      Только при quellnet_when session     Чтобы их ставить на холд, пропишите
+      или both. ADDR... — адреса           им строки node с паролями.
+      удалённой стороны. binkd не
+      проверил в этой сессии ни одного их
+      пароля, поэтому на холд они не
+      ставятся.
+
+На каждый отменённый хуком звонок binkd сам пишет в лог строку "call aborted
+by Perl on_call()".
+
+
+Что пишет quellnet-holds
+------------------------
+
+Список quellnet-holds пишет в стандартный вывод. Ошибки и предупреждения идут
+в поток ошибок, и каждое начинается с "quellnet-holds: " — в таблице это
+опущено. Код выхода 0 — список выведен или холд снят, 1 — какой-то файл
+остался, 2 — ошибка, и ничего не удалено. FILE — файл конфигурации binkd.
+Остальные слова заглавными буквами — те же, что в таблице выше.
+
+Список и снятие холда:
+
+    ADDR held until 2026-12-22 10:45:33 by FLAG and HLDFILE
+      Узел на холде до этого местного      Ничего. Снять холд:
+      времени — до более позднего конца    `sudo quellnet-holds --lift ADDR`.
+      из двух файлов. В строке названы
+      файлы, которые его держат: флаг,
+      hld-файл binkd или оба.
+
+    FILE held until 2026-12-22 10:45:33 (no node of the configuration)
+    FILE held until 2026-12-22 10:45:33 (an address without a node line)
+      Флаг или hld-файл действует, но ни   Удалите файл, если он никому не
+      одна строка node его не объясняет.   нужен.
+      Вторая форма бывает при defnode:
+      флаг называет свой адрес только
+      через CRC, и узел по нему не
+      узнать.
+
+    ADDR not held
+    ADDR: not held
+    no node is held
+      Названный узел ничто не держит, или  Ничего.
+      не держит ни один узел. Вторая
+      форма — ответ --lift.
+
+    ADDR: removed FLAG and HLDFILE
+      --lift удалил названные файлы.       Ничего.
+      binkd позвонит узлу при следующем
+      полле.
+
+    usage: quellnet-holds [-c FILE] [--user USER] [ADDRESS...]
+    Lists the held nodes of binkd's configuration, or lifts the holds of some.
+      Ответ на --help, код выхода 0.       Ничего.
+      После ошибки в командной строке
+      подсказка идёт в поток ошибок, код
+      выхода 2.
+
+Ошибки, код выхода 2:
+
+    cannot read FILE: WHY
+    FILE is refused: it is not a regular file
+      Конфигурацию не удалось открыть,     Проверьте путь в -c.
+      или FILE — устройство или FIFO.
+
+    FILE is refused: others than its owner can write it (mode 0664)
+    FILE is refused: its directory D is writable by others (mode 0777)
+    FILE is refused: its directory D lies in D2, which belongs to another
+        user, uid N, who can write it (mode 0755)
+      От root команда не читает файл,      `sudo chmod go-w FILE` или то же
+      который может изменить другой        для каталога.
+      пользователь. В середине третьей
+      формы может стоять любая из форм
+      для каталогов из строк хука.
+
+    FILE: line N: binkd would refuse this line (its words are not shown:
+        others can't read the file)
+      Ошибка в строке файла, который       Прочтите строку от root. binkd её
+      может читать только root. Слова      тоже не примет.
+      строки команда не показывает:
+      правило sudo показало бы их своему
+      пользователю.
+
+    FILE: line N: include names no file
+    FILE: line N: include names more than one file
+    FILE: line N: too many nested include commands: binkd follows 8 include
+        lines one inside another
+    FILE: line N: FILE2 includes itself, through the include lines of FILES
+    FILE: line N: a domain line is domain NAME OUTBOUND ZONE or domain NAME
+        alias-for OTHER
+    FILE: line N: domain NAME is defined twice
+    FILE: line N: domain NAME is an alias for OTHER, which no domain line
+        before it defines
+    FILE: line N: an address line names an address at least
+    FILE: line N: no domain line comes before this address line, as binkd
+        requires
+    FILE: line N: TEXT is not an address
+    FILE: line N: TEXT lacks a zone or net, which an address line must give
+    FILE: line N: node names no address
+    FILE: line N: no address line comes before this node line, as binkd
+        requires
+    FILE: line N: TEXT lacks a zone or net, and no address line comes before
+        it
+    FILE: line N: TEXT has no domain, and no domain line comes before it
+    FILE: line N: no address line comes before this defnode line, as binkd
+        requires
+      Эту строку не примет и binkd. Что в  Исправьте строку. `binkd -d FILE`
+      ней не так, сказано в сообщении.     покажет, как binkd читает файл.
+
+    perl-var quellnet_flags X is not an absolute directory, optionally
+        followed by /.EXT
+      Значение не подходит ни под одну     Исправьте строку perl-var.
+      форму из раздела «Настройки».
+
+    TEXT is not an address such as 2:5020/2@fidonet or 2:5020/2.0
+    no node line of FILE has the address TEXT
+      Адрес в командной строке — не        Укажите адрес так, как его пишет
+      адрес, или его нет ни в одной        binkd или как его ждёт программа.
+      строке node.
+
+    --user USER: there is no such user
+    cannot run as uid N: no user has it
+    cannot run as NAME (uid N): the change of user did not take
+      Команде не удалось стать             Укажите пользователя binkd в
+      пользователем binkd. Она ничего не   --user.
+      удалила.
+
+    --lift needs the addresses of the nodes to lift
+    unknown option: --bogus
+      Ошибка в командной строке. Дальше    Исправьте команду.
+      следует подсказка по использованию.
+
+    cannot find the hook file quellnet.pl: none of PATHS is there
+      quellnet-holds берёт правила из      Переустановите пакет.
+      файла хуков, а его нет.
+
+Предупреждения и оставшиеся файлы. После предупреждения список продолжается.
+Если файл остался, код выхода 1:
+
+    warning: the flag directory D is writable by others (mode 0777), so its
+        flags hold nothing
+      В каталог флагов могут писать        Как для строки хука об этом
+      другие, поэтому хук не берёт из      каталоге.
+      него флаги. В списке их тоже нет.
+
+    warning: the outbound D belongs to another user, uid N, who can write it
+        (mode 0755), and binkd's user is root, so nothing in it is listed
+    the outbound D belongs to another user, uid N, who can write it (mode
+        0755), and binkd's user is root, so nothing in it is removed
+      binkd запущен от root, а каталог     Как для строки хука об этом
+      может перенаправить другой           каталоге.
+      пользователь. Команда в него не
+      заходит. В этих строках может
+      стоять и каталог флагов.
+
+    warning: not reading D: a symbolic link
+    warning: not reading HLDFILE: a symbolic link on its way
+    warning: cannot read the directory D: WHY, so nothing in it is listed
+      Каталог .pnt поинта или аутбаунд     Замените ссылку каталогом или
+      другой зоны — ссылка, или            поправьте права.
+      пользователь binkd не может читать
+      каталог. В список он не попадает.
+
+    not removing HLDFILE: a symbolic link on its way
+    cannot remove FILE: WHY
+      --lift не смог удалить файл. Узел    Устраните причину и снимите холд
+      может остаться на холде.             ещё раз.
 
 
 После каких сбоев ставится холд
@@ -197,66 +597,119 @@ binkd загружает только один файл perl-hooks. Если у 
     удалённая сторона отвергает сессию (M_ERR:          нет: ошибка настройки
       неверный пароль, адрес не разрешён с нашего IP)
     ответил не тот узел, которому мы звонили            нет: ошибка настройки
-    удалённая сторона не может авторизоваться так,      нет: ошибка настройки
-      как требует наша строка node
+    удалённая сторона не может пройти аутентификацию    нет: ошибка настройки
+      так, как требует наша строка node
     сбой у нас (переполнен инбаунд, ошибка записи)      нет
 
-Ответ «занято» ничего не говорит об узле: любой, кто первым предъявит ему наш
-адрес, заставит его отвечать нам «занято». Отвергнутый пароль, чужой узел на
-месте нужного или строка node, которая требует больше, чем умеет удалённая
-сторона, — это ошибка настройки, у нас или у них. Холд только спрятал бы её
-на час, поэтому вместо холда хук пишет о ней в лог. О каждом сбое, после
-которого холд не ставится, хук пишет в лог на уровне 2 (см. строки лога ниже),
-по разу за звонок.
+Ответ «занято» ничего не говорит об узле. Любой, кто первым предъявит узлу наш
+адрес, заставит его отвечать нам «занято». Отвергнутый пароль — ошибка
+настройки, у нас или у них. Так же и чужой узел на месте нужного, и строка
+node, которая требует больше, чем умеет удалённая сторона. Холд только спрятал
+бы такую ошибку на час, поэтому вместо холда хук пишет о ней в лог. О каждом
+сбое, после которого холд не ставится, хук пишет на уровне 2, по разу за
+звонок.
 
-Если у узла несколько хостов и один не ответил, а следующий в том же звонке
-ответил, холд, поставленный из-за сбоя, снимается. Так же и тогда, когда
-следующий хост ответил с одной из ошибок, после которых по таблице холд не
-ставится («занято», не тот узел, отвергнутая сессия, авторизация не та, что
-требует строка node): хост ответил, значит, узел доступен, а в строке лога о
-снятии холда будет указана эта ошибка. Холд, который стоял ещё до звонка (его
-поставил сисоп, скрипт или другой процесс binkd), остаётся.
-
-При quellnet_when session на холд ставятся только адреса, пароль которых
-binkd проверил, как сказано выше.
+У узла может быть несколько хостов. Если один хост не ответил, а следующий
+ответил в том же звонке, хук снимает холд, поставленный из-за сбоя. Так же и
+тогда, когда следующий хост ответил с ошибкой, после которой холд не ставится:
+«занято», не тот узел, отвергнутая сессия или аутентификация, которую он не
+может пройти. Хост ответил, значит, узел доступен. В строке о снятии холда
+названа эта ошибка. Холд, который стоял ещё до звонка, остаётся: его поставил
+сисоп, скрипт или другой процесс binkd.
 
 
-Hld-файлы
+Настройки
 ---------
 
-Пока флагу узла меньше часа, хук следит, чтобы у binkd был hld-файл этого
-узла в аутбаунде домена (аутбаунд в стиле Binkley):
+Все настройки необязательны. Вот строки perl-var для binkd.cfg со значениями
+по умолчанию, кроме масок:
+
+    perl-var quellnet_flags /var/spool/ftn/quellnet
+    perl-var quellnet_masks "all !2:5020/999"
+    perl-var quellnet_when failed
+    perl-var quellnet_tool quellnet
+
+quellnet_flags   Каталог флагов. Задаётся в одной из двух форм:
+                 - абсолютный путь к каталогу, например
+                   /var/spool/ftn/quellnet или /var/spool/ftn/quellnet/.
+                   Флаги в нём называются NAME.hat.
+                 - такой путь с /.EXT на конце, например
+                   /var/spool/ftn/quellnet/.HLD. Так задаётся расширение,
+                   в нижнем регистре: флаги называются NAME.hld и лежат в
+                   /var/spool/ftn/quellnet.
+                 Ни один компонент пути не может быть пустым или ".", или
+                 начинаться с "..". Путь к скрытому каталогу пишется с
+                 косой чертой на конце: /home/ftn/.flags/. Пробелы внутри
+                 имён допустимы. Любое другое значение хук отмечает в логе
+                 при старте binkd и тогда не ставит узлы на холд. Если
+                 каталога нет, хук создаёт его с правами 0750. Каталоги
+                 выше него хук не создаёт. Какие каталоги хук отвергает,
+                 сказано в разделе «Безопасность».
+quellnet_masks   Маски через пробел. Хук передаёт программе каждую
+                 отдельным аргументом. Если масок несколько, берите
+                 значение в кавычки. По умолчанию all. Как записываются
+                 маски, описано в quellnet(1).
+quellnet_when    failed, session или both, в любом регистре. Другое
+                 значение хук отмечает в логе при старте binkd и работает
+                 как с failed.
+                 failed: после сбоя по вине удалённой стороны хук ставит на
+                 холд узел, которому мы звонили. Какие сбои считаются,
+                 сказано в таблице выше. На холд ставится только этот узел,
+                 а не адреса, которые предъявила удалённая сторона.
+                 session: после каждой сессии хук ставит на холд те адреса
+                 удалённой стороны, пароли которых binkd в ней проверил.
+                 binkd проверил пароль, если сессия была защищённой, а для
+                 адреса есть строка node с паролем, не "-". Остальные
+                 адреса удалённой стороны на холд не ставятся: их может
+                 предъявить кто угодно. В сессии, где звонили мы, binkd не
+                 может проверить пароль удалённой стороны: он узнаёт лишь,
+                 что она приняла наш. Поэтому любой, кто ответит на хосте
+                 узла, может поставить на холд этот узел и адреса, для
+                 которых прописан тот же пароль.
+                 both: и то и другое.
+quellnet_tool    Какую программу запускать. По умолчанию quellnet, она
+                 ищется в PATH: /usr/bin/quellnet из .deb. Хук запускает её
+                 со списком аргументов, никогда через оболочку.
+
+binkd умеет сам перечитывать изменённую конфигурацию. Так он делает с ключом
+-C, с которым его запускает служба Debian, и пишет в лог "binkd.cfg changed!
+Reloading configuration...". Тогда хук снова пишет то, что пишет при старте
+binkd, уже с новыми настройками. binkd заново загружает файл хуков в каждом
+процессе, который перечитывает конфигурацию: в сервере и в менеджере
+исходящих звонков. Поэтому каждый из них пишет эти строки по разу.
+
+Хук приводит адреса binkd к виду, который ждёт программа. Он отбрасывает
+домен и явно дописывает к адресу узла поинт 0: 2:5020/2@fidonet превращается
+в 2:5020/2.0. Поэтому у 1:2/3@fidonet и 1:2/3@othernet один флаг на двоих. У
+узла и его нулевого поинта тоже один. У поинта, например 2:5020/2.1, свой.
+
+
+Hld-файлы binkd
+---------------
+
+Пока флагу узла меньше часа, хук держит для узла hld-файл binkd. Файл лежит в
+аутбаунде домена, аутбаунд — в стиле Binkley:
 
     узел 2:5020/2 (зона по умолчанию)   OUTBOUND/139c0002.hld
     поинт 2:5020/2.1                    OUTBOUND/139c0002.pnt/00000001.hld
     узел 1:2/3 (другая зона)            OUTBOUND.001/00020003.hld
 
-Имя файла составляется из номеров сети и узла, по четыре шестнадцатеричные
-цифры в нижнем регистре (5020 — это 139c). Файл поинта лежит в каталоге .pnt
-узла, и его имя — номер поинта из восьми цифр. У зоны, которая не совпадает с
-зоной по умолчанию для домена, отдельный аутбаунд: имя основного, точка и
-номер зоны из трёх цифр. С binkd.cfg из Debian
-(domain fidonet /var/spool/ftn/outb 2) для 2:5020/2 это
-/var/spool/ftn/outb/139c0002.hld.
+Имя — номера сети и узла, по четыре шестнадцатеричные цифры в нижнем регистре:
+5020 — это 139c. Файл поинта лежит в каталоге .pnt узла. Его имя — номер
+поинта из восьми шестнадцатеричных цифр: поинт 10 — это 0000000a.hld. У зоны,
+которая не совпадает с зоной домена по умолчанию, свой аутбаунд. Его имя — имя
+основного аутбаунда, точка и номер зоны из трёх шестнадцатеричных цифр: зона
+10 — это `.00a`. С binkd.cfg из Debian (domain fidonet /var/spool/ftn/outb 2)
+файл для 2:5020/2 — /var/spool/ftn/outb/139c0002.hld.
 
-Если binkd запущен от root, хук не пишет hld-файлы в аутбаунд, который может
-подменить другой пользователь: в аутбаунд, куда может писать кто-то, кроме
-root; в аутбаунд, лежащий в каталоге, куда может писать кто-то, кроме root; и
-в аутбаунд, путь к которому идёт через ссылку в таком каталоге (каталог с
-битом sticky, как /tmp, опасным не считается).
-О каждом таком аутбаунде хук пишет в лог при старте binkd, а звонки на узлы
-на холде потом пропускает сам. Если binkd работает не от root, а от
-отдельного пользователя, как ftn в Debian, то тот, кто может писать в его
-аутбаунд, и так может там делать что угодно, и хук пишет hld-файл как обычно.
+В файле записан конец холда: время флага плюс час. Это Unix-время, десятичное
+число без перевода строки, например 1797932733 (10 байт). Если время в
+hld-файле позже, хук файл не трогает. Такой файл пишет сам binkd по своим
+настройкам try и hold. Пока время в файле не наступило, binkd не звонит узлу и
+ничего не пишет о нём в лог. Когда время прошло, binkd удаляет файл и звонит
+снова.
 
-В файле записано время конца холда (время изменения флага плюс час) в виде
-Unix-времени — десятичного числа секунд с 1970 года, без перевода строки:
-1797932733, 10 байт. Если по hld-файлу холд кончается позже (такой холд ставит
-сам binkd по настройкам try и hold), хук файл не трогает. Пока записанное в
-файле время не наступило, binkd не звонит узлу и ничего не пишет о нём в лог;
-когда время прошло, binkd удаляет файл и звонит снова.
-
-Имена обоих файлов узла покажет такая команда:
+Оба файла узла покажет такая команда:
 
 <!-- example: check-hold -->
 
@@ -266,14 +719,14 @@ Unix-времени — десятичного числа секунд с 1970 �
         print quellnet_flag_path($flags, quellnet_address($node)), qq{\n};
         print quellnet_hold_file(q{/var/spool/ftn/outb}, 2, $node), qq{\n}'
 
-Здесь 2 — зона по умолчанию для домена, третье поле его строки domain.
+Здесь 2 — зона домена по умолчанию, третье поле его строки domain.
 
 
 Снятие холда
 ------------
 
-`sudo quellnet-holds` выводит узлы на холде вместе с обоими файлами, а
-`sudo quellnet-holds --lift 2:5020/2@fidonet` удаляет оба файла; остальное
+`sudo quellnet-holds` выводит узлы на холде с обоими файлами.
+`sudo quellnet-holds --lift 2:5020/2@fidonet` удаляет оба файла. Остальное
 описано в quellnet-holds(1). Чтобы снять холд вручную, удалите оба файла:
 
 <!-- example: lift-by-hand -->
@@ -281,311 +734,131 @@ Unix-времени — десятичного числа секунд с 1970 �
     sudo rm -f /var/spool/ftn/quellnet/00321c45.hat
     sudo rm -f /var/spool/ftn/outb/139c0002.hld
 
-Если удалить только флаг, останется hld-файл, и binkd будет держать узел на
-холде до записанного в нём времени. Если удалить только hld-файл, то, пока флаг
-действует, хук запишет hld-файл заново при следующем звонке. Флаг, которому час
-или больше, уже не действует, как и флаг, время изменения которого больше чем
-на минуту опережает текущее время (о таком хук пишет в лог). Старые флаги
-вычищает cron по заданию из пакета, /etc/cron.d/quellnet.
+Если удалить только флаг, hld-файл binkd останется, и binkd будет его
+соблюдать до записанного времени. Если удалить только hld-файл, хук запишет
+его заново при следующем звонке, пока флагу меньше часа. Флаг, которому час или
+больше, не действует. Флаг, время которого больше чем на минуту опережает часы,
+тоже не действует, и хук пишет о нём в лог. Старые флаги вычищает cron по файлу
+из пакета, /etc/cron.d/quellnet.
+
+
+Безопасность
+------------
+
+Кто может писать в каталог флагов, тот может поставить любой узел на холд или
+снять с холда. Поэтому хук не берёт флаги из каталога, который может изменить
+другой пользователь. О таком каталоге хук пишет при старте binkd, что он
+небезопасен. Небезопасны такие каталоги флагов:
+
+- каталог, владелец которого — другой пользователь. Другой — любой, кроме
+  пользователя binkd и root. Права не важны: владелец может поменять их когда
+  угодно.
+- каталог, в который могут писать все, например с правами 0777.
+- каталог, выше которого по пути есть такой каталог. Кто может в него писать,
+  тот может подменить каталог флагов. Каталог выше с битом sticky, как /tmp,
+  не в счёт: переименовать запись в нём может только её владелец. Правило о
+  владельце действует и для него.
+- каталог, путь к которому идёт через символическую ссылку в таком каталоге.
+  Хук проверяет и цель ссылки, и каталоги над ней.
+- если binkd запущен от root, каталог, в который может писать его группа. Все,
+  кто в группе, для root чужие.
+
+Если binkd запущен не от root, о каталоге флагов, в который может писать его
+группа, хук пишет предупреждение и каталогом пользуется.
+
+Если binkd запущен от root, хук не пишет hld-файлы binkd в аутбаунд, который
+может перенаправить другой пользователь. Решают те же правила, только
+пользователь binkd здесь — root. О каждом таком аутбаунде хук пишет при старте
+binkd. Звонки на узлы на холде хук тогда отменяет сам. Если binkd работает от
+отдельного пользователя, как ftn в Debian, то тот, кто может писать в его
+аутбаунд, и так может там делать что угодно. Тогда хук пишет hld-файл binkd как
+обычно.
+
+Хук не задерживает binkd:
+- Он запускает программу со списком аргументов, никогда через оболочку.
+- Программа не получает ни одного дескриптора binkd. Её стандартный ввод —
+  /dev/null, стандартный вывод — канал к хуку, поток ошибок — /dev/null.
+  Остальные дескрипторы хук закрывает.
+- Хук даёт программе 10 секунд. Потом он её останавливает.
+- Хук читает не больше 4096 байт вывода программы и пишет в лог не больше 400
+  символов.
+- Если программы нет, каталог флагов нельзя создать или в него нельзя писать,
+  программа зависла или вернула неожиданный код, хук пишет об этом в лог.
+  Звонок идёт дальше.
+
+quellnet-holds, запущенная от root, читает конфигурацию binkd, а дальше
+работает в спуле от имени пользователя binkd: выводит и удаляет только то, что
+мог бы он сам. Правило sudo, которое позволяет запускать её другому
+пользователю, должно называть точную команду, без -c и без `*`:
+
+    user ALL=(root) NOPASSWD: /usr/bin/quellnet-holds --lift 2\:5020/2@fidonet
 
 
 Удаление
 --------
 
-Сначала уберите из binkd.cfg строку perl-hooks (и строки perl-var) и
-перезапустите binkd (`sudo systemctl restart binkd` или
-`sudo service binkd restart`): иначе binkd так и будет искать файл хуков и
-писать в лог "Cannot open". Затем выполните `sudo dpkg -r quellnet`;
-/etc/cron.d/quellnet при этом остаётся, и cron по нему продолжает вычищать
-оставшиеся флаги.
-`sudo dpkg --purge quellnet` удалит ещё и этот файл, и флаги в
-/var/spool/ftn/quellnet, а если в каталоге больше ничего нет, то и сам
-каталог. Удаляются они от имени владельца каталога, так что каталог,
-принадлежащий root, останется. Холды по hld-файлам, которые записал хук,
-сами кончатся в течение часа; `quellnet-holds --lift` перед удалением пакета
-снимет их сразу.
-
-
-Строки лога
------------
-
-Каждая строка хука начинается с "quellnet: " (ниже это опущено; строка,
-которая не влезает в ширину страницы, продолжена с отступом, а в логе это одна
-строка). Строки остаются по-английски, потому что их читают скрипты; после
-каждой по-русски сказано, что случилось и что делать.
-
-На уровне 1, который виден при любом loglevel, при старте binkd и после того,
-как binkd перечитал конфигурацию, хук пишет о настройках, о каталоге флагов и,
-если binkd запущен от root, об аутбаундах:
-
-    perl-var quellnet_when X is not failed, session or both; failed is used
-
-В quellnet_when стоит X, а такого значения нет; хук работает так, будто там
-failed. Исправьте строку perl-var и перезапустите binkd.
-
-    perl-var quellnet_flags X is not an absolute directory, optionally
-        followed by /.EXT; no node is held
-
-Значение quellnet_flags не подходит ни под одну форму из раздела «Настройки»,
-и ни один узел на холд не ставится. Исправьте путь и перезапустите binkd.
-
-    the flag directory D is writable by others (mode 0777), which is unsafe;
-        no node is held from it
-
-В каталог флагов D могут писать все пользователи, поэтому флаги из него не
-действуют и новые не ставятся. Оставьте право записи только владельцу:
-`sudo chmod 0750 D`.
-
-    the flag directory D belongs to another user, uid N, who can write it
-        (mode 0750), which is unsafe; no node is held from it
-
-Каталог D принадлежит не пользователю binkd и не root, а пользователю с uid N,
-и тот может в него писать; флаги из этого каталога не действуют. Отдайте
-каталог пользователю binkd (в Debian это ftn): `sudo chown ftn:ftn D`.
-
-    the flag directory D lies in D2, which belongs to another user, uid N, who
-        can write it (mode 0755), which is unsafe; no node is held from it
-
-Каталог D лежит в каталоге D2 (не обязательно прямо в нём: D2 может быть и
-выше по пути, и за ссылкой), а D2 принадлежит другому пользователю с uid N, и
-тот может в него писать. Значит, этот пользователь может подменить D, поэтому
-флаги из D не действуют. Отдайте D2 пользователю binkd или root либо
-перенесите каталог флагов в другое место.
-
-    the flag directory D is writable by its group (mode 0770), which is
-        unsafe; no node is held from it
-
-Эта строка бывает, только когда binkd запущен от root. В каталог D может
-писать его группа, а все, кто в ней, для root чужие, поэтому флаги из D не
-действуют. Уберите право записи у группы: `sudo chmod 0750 D`.
-
-    warning: the flag directory D is writable by its group (mode 0770)
-
-Так хук пишет, когда binkd запущен не от root. В каталог D может писать его
-группа. Каталог используется, но любой из этой группы может поставить любой
-узел на холд или снять с холда. Если так не задумано, уберите право записи:
-`sudo chmod 0750 D`.
-
-    cannot make the flag directory D: WHY; no node is held until it exists
-
-Каталога D нет, и создать его не удалось (WHY — причина). Пока каталога нет,
-холдов не будет. Создайте его сами от имени ftn:
-`sudo -u ftn mkdir -m 0750 D`; если он не в /var/spool/ftn/, создайте его,
-как показано выше для /srv/ftn/flags: службе binkd ещё нужен drop-in.
-
-    binkd runs as root, and the outbound of DOMAIN D belongs to another user,
-        uid N, who can write it (mode 0755); no hold file is written in it
-
-binkd запущен от root, а аутбаунд D домена DOMAIN принадлежит пользователю
-с uid N, и тот может в него писать, а значит, и подменить его. Если дело не в
-самом аутбаунде, а в каталоге выше по пути или за ссылкой, в строке будет
-"lies in D2" с именем этого каталога. Хук не пишет туда hld-файлы, а звонки
-на узлы на холде пропускает сам. Запускайте binkd от имени владельца
-аутбаунда (в Debian это ftn) или отдайте аутбаунд и каталоги над ним root.
-
-О звонках хук пишет такие строки (ADDR — адрес в том виде, как его пишет
-binkd, например 2:5020/2@fidonet; TOOLADDR — в том виде, который ждёт
-программа, например 2:5020/2.0; TOOL — значение quellnet_tool):
-
-    22/12 05:30:45 QUELLNET: trafic for 2:5020/2 hold (HAT) for one hour.
-        (status 0)
-
-Строка отчёта программы: звонок не удался по вине удалённой стороны, и флаг
-холда поставлен. Делать ничего не нужно; следующий звонок на узел хук
-пропустит.
-
-    TOOLADDR not held: 22/12 05:30:45 QUELLNET: Can't create flag for 2:5020/2
-        (read-only file system). (status 77); the call goes on
-
-Холд нужен, но программа не смогла создать флаг; причина — в скобках.
-"read-only file system" под systemd значит, что каталог флагов лежит не в
-/var/spool/ftn/ и для него нет drop-in (см. выше); "permission denied" — что
-у ftn нет права писать в каталог. Звонки идут как обычно.
-
-    TOOLADDR not held: cannot run TOOL: No such file or directory (status 127);
-        the call goes on
-
-Программу TOOL не удалось запустить: её нет по этому пути или в PATH. Флага
-нет, звонки идут. Проверьте, что программа установлена и что quellnet_tool
-указывает на неё.
-
-    TOOLADDR not held: REPORT... (output cut at 4096 bytes) (ended by signal
-        13); the call goes on
-
-Программа вывела больше, чем хук читает (4096 байт), и завершилась по
-сигналу: здесь 13, SIGPIPE, потому что хук перестал читать её вывод. В лог
-попадают первые 400 символов вывода, дальше "...". Сама quellnet столько не
-выводит: проверьте, какую программу запускает quellnet_tool.
-
-    TOOL took more than 10 s for TOOLADDR and was stopped; the call goes on
-
-Программа работала дольше 10 секунд, и хук её остановил; флага, скорее всего,
-нет. Запустите ту же программу вручную от имени ftn и посмотрите, на чём она
-зависает (например, на каталоге флагов, если он лежит на недоступном сетевом
-диске).
-
-    ADDR is held until 22/12 06:30:45 by FLAG; binkd holds it by HLDFILE
-
-Узел на холде по флагу FLAG: хук записал hld-файл HLDFILE и пропустил звонок.
-До указанного времени binkd этому узлу не звонит. Снять холд раньше можно
-командой `sudo quellnet-holds --lift ADDR`.
-
-    ADDR is held until 22/12 06:30:45 by FLAG; binkd's hold file HLDFILE
-        can't be written (WHY), so each call is skipped here
-
-Узел на холде, но hld-файл записать не удалось (WHY — причина), поэтому хук
-сам пропускает каждый звонок на этот узел, и каждый раз в логе будет эта
-строка. Проверьте, может ли ftn писать в аутбаунд.
-
-    ADDR not held: its flag FLAG is dated ahead of the clock (DATE), so it
-        holds nothing
-
-Время изменения флага (DATE) больше чем на минуту опережает текущее время,
-поэтому флаг не действует, и звонок идёт. Так бывает, когда часы переводят
-назад. Проверьте часы; такой флаг со временем вычистит cron
-(/etc/cron.d/quellnet), но можно удалить его и самому.
-
-    ADDR answered after all: its hold FLAG is lifted
-
-Первый хост узла не ответил, и хук поставил холд, но в том же звонке ответил
-следующий хост, поэтому хук этот холд снял. Делать ничего не нужно.
-
-    ADDR answered after all, but its hold FLAG can't be lifted: WHY
-
-Следующий хост ответил, но удалить флаг FLAG не удалось (WHY — причина), и
-узел останется на холде до конца часа. Снимите холд сами:
-`sudo quellnet-holds --lift ADDR`.
-
-    a host of ADDR answered, so its hold FLAG is lifted; CAUSE
-    a host of ADDR answered, but its hold FLAG can't be lifted: WHY; CAUSE
-
-Первый хост узла не ответил, и хук поставил холд, но в том же звонке ответил
-следующий хост, хоть и с ошибкой, после которой холд не ставится (CAUSE — одна
-из причин из строк "no hold for" ниже). Раз хост ответил, узел доступен, и хук
-этот холд снимает. Если флаг удалить не удалось (WHY — причина), снимите холд
-сами: `sudo quellnet-holds --lift ADDR`. Что делать с CAUSE, сказано в
-описании соответствующей строки "no hold for" ниже.
-
-Строка программы в логе — это её вывод, собранный в одну строку; если он
-длиннее 400 символов, он обрезается и в конце ставится "..."; если программа
-вывела больше 4096 байт, за строкой следует "(output cut at 4096 bytes)". Если программа ничего
-не вывела, вместо её строки хук пишет, что случилось:
-
-    cannot run TOOL: No such file or directory
-    cannot make a pipe: WHY
-    cannot start TOOL: WHY
-    cannot wait for it
-    no report line
-
-Если программа завершилась иначе, чем с кодом 0 или 1, в конце строки в
-скобках будет одна из таких пометок:
-
-    status N
-    ended by signal N
-    no status
-
-По порядку: программа завершилась с кодом N; её завершил сигнал N; код выхода
-узнать не удалось.
-
-Если записать hld-файл не удалось, WHY — системная ошибка (например,
-"No space left on device") или одна из таких причин:
-
-    a symbolic link on its way
-    no outbound of domain DOMAIN
-    no hold file for ADDR
-    its directory D lies in D2, which belongs to another user, uid N, who can
-        write it (mode 0755), and binkd runs as root
-
-По порядку: на пути к файлу есть символическая ссылка (каталог .pnt поинта
-или аутбаунд другой зоны); у домена DOMAIN нет аутбаунда; адрес не удалось
-разобрать, и имени hld-файла для него нет; binkd запущен от root, а каталог D,
-где должен лежать hld-файл, лежит в D2, куда может писать другой пользователь
-(см. строку об аутбаунде выше).
-
-На уровне 2 хук пишет о сбоях, после которых холд не ставится (по разу за
-звонок), и о прочем:
-
-    no hold for ADDR: it answered busy, which anyone can cause (TEXT)
-
-Узел ответил «занято» (TEXT — его ответ). Холд не ставится: подстроить такой
-ответ может кто угодно. Если так бывает постоянно, напишите сисопу узла:
-возможно, кто-то держит там сессию под нашим адресом.
-
-    no hold for ADDR: it is not the node we called, a set-up fault to mend
-        (TEXT)
-
-На хосте из строки node ответил другой узел (TEXT — что сообщил binkd). Это ошибка
-настройки: проверьте хост и порт в строке node или спросите сисопа узла.
-
-    no hold for ADDR: it can't authenticate as our node line asks, a set-up
-        fault to mend (TEXT)
-
-Удалённая сторона не может авторизоваться так, как требует наша строка node
-(например, там стоит -md, а она не умеет CRAM-MD5). Сверьте строку node с
-сисопом узла.
-
-    no hold for ADDR: it refused the session, a set-up fault to mend (TEXT)
-
-Удалённая сторона отвергла сессию (TEXT — её ответ: например, неверный
-пароль или наш адрес не принимают с нашего IP). Сверьте пароль и адреса с
-сисопом узла.
-
-    no hold for ADDR: the session failed on our side (TEXT)
-
-Сессия сорвалась по нашей вине (TEXT — причина, например ошибка записи).
-Холд не ставится; причину ищите у себя.
-
-    no hold for ADDR: the session failed, and binkd named no fault of the
-        remote's
-
-Сессия не удалась, но binkd не сообщил хуку ни о каком сбое удалённой
-стороны (так бывает, например, когда переполнен наш инбаунд). Холд не
-ставится; причину ищите в соседних строках лога binkd.
-
-    no hold for ADDR: binkd named no failure (TEXT)
-    no hold for ADDR: binkd reported an error of kind N (TEXT)
-
-binkd сообщил хуку об ошибке, но не сказал, что это за ошибка (первая
-строка), или сообщил её код N, которого хук не знает (вторая); TEXT —
-сообщение binkd об ошибке. Холд не ставится; что случилось, смотрите в
-соседних строках лога binkd.
-
-    ADDR answered after all; its hold FLAG was there before this call and stays
-
-Следующий хост ответил, но флаг FLAG стоял ещё до этого звонка (его поставил
-сисоп, скрипт или другой процесс binkd), поэтому хук этот холд не снимает. Если
-холд больше не нужен, снимите его: `sudo quellnet-holds --lift ADDR`.
-
-    a host of ADDR answered; its hold FLAG was there before this call and
-        stays; CAUSE
-    a host of ADDR answered; its hold FLAG was raised again in this call and
-        stays; CAUSE
-
-Следующий хост ответил, хоть и с ошибкой CAUSE, но холд по флагу FLAG хук не
-снимает: флаг стоял ещё до этого звонка (первая строка) или за время звонка
-его поставили заново (вторая). Это сделал сисоп, скрипт или другой процесс binkd.
-Если холд больше не нужен, снимите его: `sudo quellnet-holds --lift ADDR`.
-Что делать с CAUSE, сказано в описании соответствующей строки "no hold for"
-выше.
-
-    TOOLADDR is not selected by the masks (status 1)
-
-Адрес не подходит под маски quellnet_masks, и холд не ставится. Если узел
-должен вставать на холд, поправьте маски.
-
-    no hold for ADDR...: no password of theirs was checked in this session
-
-Такая строка бывает только при quellnet_when session или both: пароли этих адресов
-удалённой стороны в сессии не проверялись (сессия не защищена паролем или у
-адреса нет строки node с паролем), поэтому на холд они не ставятся. Если их
-нужно ставить на холд, пропишите им пароли в строках node.
-
-На каждый пропущенный звонок binkd сам пишет в лог строку "call aborted by
-Perl on_call()".
-
-Хук не задерживает binkd: программе он даёт 10 секунд (потом останавливает
-её), читает не больше 4096 байт её вывода и не передаёт ей никаких
-дескрипторов binkd, кроме стандартного ввода, вывода и потока ошибок. Если
-программы нет, каталог флагов нельзя создать или в него нельзя писать,
-программа зависла или вернула неожиданный код, хук пишет об этом в лог, и
-звонок идёт дальше.
+Сначала уберите из binkd.cfg строку perl-hooks и строки perl-var и
+перезапустите binkd, как показано в разделе «Установка». Иначе binkd так и
+будет искать файл хуков и при каждом старте писать в лог "Cannot open". Затем
+выполните `sudo dpkg -r quellnet`. /etc/cron.d/quellnet при этом остаётся, и
+cron по нему продолжает вычищать оставшиеся флаги.
+`sudo dpkg --purge quellnet` удаляет и этот файл, и флаги в
+/var/spool/ftn/quellnet. Если в каталоге больше ничего нет, удаляется и он.
+Удаляет их владелец каталога, поэтому каталог, принадлежащий root, останется.
+Hld-файлы binkd, которые записал хук, сами кончатся в течение часа. Чтобы
+снять их сразу, выполните `quellnet-holds --lift` до удаления пакета.
+
+
+Если что-то не так
+------------------
+
+В логе ничего нет. Пока всё в порядке, хук ничего не пишет: его первая строка
+появляется после неудачного звонка. Если binkd пишет о неудачном звонке,
+например "connection to 2:5020/2@fidonet failed", а строки "quellnet:" за ней
+нет:
+- Проверьте, что binkd собран с Perl. `binkd -vv` должен показывать perl среди
+  флагов сборки. binkd без Perl хуки не запускает. Поставьте binkd из Debian
+  или соберите binkd с Perl.
+- Проверьте путь в perl-hooks. Если путь неверный, binkd при каждом старте
+  пишет "Cannot open PATH: No such file or directory" и работает без хука. С
+  perl-strict binkd ещё пишет "error parsing Perl script PATH" и не
+  запускается. Исправьте путь и перезапустите binkd.
+- Проверьте, что binkd перезапущен после того, как вы добавили строку.
+- Проверьте quellnet_when. При session неудачный звонок холда не ставит.
+- Проверьте loglevel. Строки уровня 2, например "not selected by the masks",
+  видны при loglevel 2 и выше.
+- Если у вас свой файл хуков, проверьте, что ваш on_error вызывает
+  quellnet_on_error().
+
+Status 77 и "read-only file system". Под systemd служба разрешает binkd писать
+только в /var/spool/ftn/ и /var/log/binkd/, а каталог флагов лежит в другом
+месте. Добавьте drop-in, как показано в разделе «Установка», или перенесите
+каталог флагов в /var/spool/ftn/. Status 77 и "permission denied" значит, что
+пользователь binkd не может писать в каталог флагов: отдайте его ftn.
+
+После удаления пакета нет файла хуков. binkd при каждом старте пишет
+"Cannot open /usr/share/quellnet/binkd/quellnet.pl: No such file or directory".
+Строка perl-hooks всё ещё в binkd.cfg. Уберите её и перезапустите binkd. С
+perl-strict binkd не запустится, пока вы этого не сделаете.
+
+Узел не снимается с холда. `sudo quellnet-holds` покажет его файлы и конец
+холда. `sudo quellnet-holds --lift ADDR` снимет холд. Если хук пишет "can't be
+lifted" или quellnet-holds пишет "cannot remove", пользователь binkd не может
+удалить файл. Проверьте права каталога флагов и аутбаунда.
+
+Каталог флагов "unsafe". Хук не берёт из него флаги, и холдов нет. Найдите
+строку в разделе «Строки лога»: в ней названы каталог, в котором дело, и его
+владелец или права.
+
+"each call is skipped here". Хук не может записать hld-файл binkd, поэтому сам
+отменяет звонки и пишет о каждом. Почему, сказано в скобках.
+
+"not held: cannot run quellnet". Программы нет, или quellnet_tool указан
+неверно.
+
+"no hold for ADDR: it answered busy". Это не наша ошибка. См. эту строку в
+разделе «Строки лога».
+
+quellnet-holds пишет "is refused". От root она не читает файл конфигурации,
+который может изменить другой пользователь. Что делать, сказано в её строке в
+разделе «Что пишет quellnet-holds».

@@ -1,4 +1,5 @@
-# Every line the binkd hook can log, read from its source, stands in the guide's log lines, English and Russian.
+# Every line the binkd hook can log, read from its source, stands in the guide's log lines, English and
+# Russian, and every line there is one the hook can log; so does each text that quellnet-holds says.
 package main;
 
 use strict;
@@ -92,8 +93,9 @@ my @phrases = map { pattern_of(@{$_}[1, 2]) =~ s/\Aquellnet\\:\\ //r }
     grep { $_->[0] eq 'string' && $_->[2] =~ /[a-z] +[a-z(]/i && !$not_logged{$_->[2]} } @pieces;
 ok(@phrases >= 20, 'the phrases found (' . @phrases . ')');
 
-# The guide's log lines: in its "Log lines" section, each line indented by four, with the lines
-# indented further that go on with it.
+# The guide's log lines: in its "Log lines" section, a table whose rows are each a line indented
+# by four, with the lines indented by eight that go on with it, and under it what happened and
+# what to do, indented by six.
 sub guide_lines {
     my ($path) = @_;
     my ($section) = slurp($path) =~ /\n(?:Log lines|Строки лога)\n-+\n(.*?)(?:\n\S[^\n]*\n-+\n|\z)/s
@@ -102,7 +104,7 @@ sub guide_lines {
     for my $line (split /\n/, $section) {
         if ($line =~ /\A {4}(\S.*)\z/) {
             push @found, $1;
-        } elsif ($line =~ /\A {5,}(\S.*)\z/ && @found) {
+        } elsif ($line =~ /\A {8}(\S.*)\z/ && @found) {
             $found[-1] .= " $1";
         }
     }
@@ -117,6 +119,54 @@ for my $guide ('binkd/README', 'binkd/README.ru') {
     }
     for my $phrase (@phrases) {
         ok((grep { /$phrase/ } @guide), "$guide has the phrase /$phrase/");
+    }
+    # and no line that the hook can't write: one left from an older hook, or mistyped
+    for my $shown (@guide) {
+        ok((grep { $shown =~ /\A$_\z/ } @lines), "$guide: the hook writes \"$shown\"");
+    }
+}
+
+# What quellnet-holds says: each string of a die or print of its code, in its "What
+# quellnet-holds says" section. Each run of two words or more between the string's variables
+# stands in one of the section's lines.
+sub section_lines {
+    my ($path, $title) = @_;
+    my ($section) = slurp($path) =~ /\n\Q$title\E\n-+\n(.*?)(?:\n\S[^\n]*\n-+\n|\z)/s
+        or return ();
+    my @found;
+    for my $line (split /\n/, $section) {
+        if ($line =~ /\A {4}(\S.*)\z/) {
+            push @found, $1;
+        } elsif ($line =~ /\A {8}(\S.*)\z/ && @found) {
+            $found[-1] .= " $1";
+        }
+    }
+    return @found;
+}
+
+# Its code has regular expressions with quotes in them, so its statements are read by line: each
+# die or print up to its semicolon, and the double-quoted strings in it.
+my $holds = slurp("$top/binkd/quellnet-holds") =~ s/^__END__\n.*//msr =~ s/^\s*#.*\n//mgr;
+my @said;
+while ($holds =~ /\b(?:die|print)\b((?:"(?:\\.|[^"\\])*"|[^;"])*);/g) {
+    my $statement = $1;
+    while ($statement =~ /"((?:\\.|[^"\\])*)"/g) {
+        my $text = $1 =~ s/\Aquellnet-holds: //r;
+        for my $run (split /\$(?:\w+|!)(?:->)?(?:\{[^}]*\}|\[[^]]*\])*|\@\{\[.*?\]\}|\@\w+|\\n|%[-0-9.]*[sdo]/,
+            $text) {
+            $run =~ s/\\(.)/$1/g;
+            $run =~ s/\A\s+|\s+\z//g;
+            push @said, $run if $run =~ / / && $run =~ /\w\W+\w/;
+        }
+    }
+}
+ok(@said >= 30, 'the texts of quellnet-holds found (' . @said . ')');
+for my $guide ('binkd/README', 'binkd/README.ru') {
+    my @guide = section_lines("$top/$guide",
+        $guide =~ /\.ru\z/ ? 'Что пишет quellnet-holds' : 'What quellnet-holds says');
+    ok(@guide > 20, "$guide: the lines of quellnet-holds found (" . @guide . ')');
+    for my $run (@said) {
+        ok((grep { index($_, $run) >= 0 } @guide), "$guide has quellnet-holds' \"$run\"");
     }
 }
 
