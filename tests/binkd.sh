@@ -200,6 +200,35 @@ scenario_broken_off_holds() {
     expect "two hosts: one hold" test "$(count "QUELLNET: trafic for 2:5020/13 hold (HAT)")" = 1
 }
 
+# A remote that accepts the call and never speaks, and one that stops after its first frame, are
+# broken off by binkd's timeout (2 s here): each holds the node called, once, and the next call is
+# skipped.
+scenario_timeout_holds() {
+    start_listener silent silent "$(free_port)"
+    start_listener stall stall "$(free_port)"
+    local name node port flag
+    while IFS='|' read -r name node port; do
+        client "timeout-$name" "node $node@fidonet 127.0.0.1:${port_of[$port]} -" "timeout 2"
+        poll "timeout-$name" "$node"
+        expect "$name: called" called
+        expect "$name: binkd's timeout ends it ($took s)" logged "timeout!"
+        expect "$name: the node called is held, once" \
+            test "$(count "QUELLNET: trafic for $node hold (HAT)")" = 1
+        expect "$name: no other hold" test "$(count "QUELLNET: trafic")" = 1
+        expect "$name: no line says there is no hold" not logged "no hold for"
+        flag=$(flag_of "$node.0" "$conf_dir/timeout-$name/flags")
+        expect "$name: flag raised" test -f "$flag"
+        shown[timeout_$name]=$log
+        poll "timeout-$name" "$node"
+        expect "$name: the next call is skipped" logged "call aborted by Perl on_call()"
+        expect "$name: not called again" not_called
+    done <<'EOF'
+silent|2:5020/31|silent
+stall|2:5020/32|stall
+EOF
+    stop "${pid_for[silent]}" "${pid_for[stall]}"
+}
+
 # A call whose first host refuses and whose second answers had its session: the hold the first
 # host's failure raised is lifted.
 scenario_failover_lifts() {
@@ -966,8 +995,8 @@ check_logs_clean() {
 show_logs() {
     [ -n "${QUELLNET_BINKD_SHOW-}" ] || return 0
     local name
-    for name in sysop claim secure broken sysop_hold other_node intruder full setup sleeping daemon \
-        lost reload root; do
+    for name in sysop claim secure broken timeout_silent timeout_stall sysop_hold other_node \
+        intruder full setup sleeping daemon lost reload root; do
         printf '==== %s\n%s\n' "$name" "${shown[$name]-}"
     done
 }

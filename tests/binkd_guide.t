@@ -87,8 +87,15 @@ for my $i (0 .. $#pieces) {
 ok(@lines >= 20, 'the Log calls found (' . @lines . ')');
 
 # The phrases that fill a line's variable parts (a cause, a why, what a directory is called), and
-# those of the lines themselves: each string of two words or more. Only these are no message.
-my %not_logged = map { $_ => 1 } ();
+# those of the lines themselves: each string of two words or more. Only these are no message:
+# binkd's own texts in the hook's table of I/O failures (each string followed by its sort, 'remote'
+# or 'ours'), which a line shows only as its TEXT.
+my %not_logged = map { $pieces[$_][2] => 1 } grep {
+    $pieces[$_][0] eq 'string' && $pieces[$_ + 1][1] =~ /\A,\s*\z/
+        && ($pieces[$_ + 2][2] // '') =~ /\A(?:remote|ours)\z/
+} 0 .. $#pieces - 2;
+ok(keys %not_logged >= 17, "binkd's texts in the hook's table are not its own phrases ("
+    . keys(%not_logged) . ')');
 my @phrases = map { pattern_of(@{$_}[1, 2]) =~ s/\Aquellnet\\:\\ //r }
     grep { $_->[0] eq 'string' && $_->[2] =~ /[a-z] +[a-z(]/i && !$not_logged{$_->[2]} } @pieces;
 ok(@phrases >= 20, 'the phrases found (' . @phrases . ')');

@@ -140,14 +140,36 @@ for (@holds) {
     is(quellnet_hold_file('/o/out/', 2, $address), $file, "hold file of $address");
 }
 
-# Which failures binkd reports hold the node called: only the remote's own, or its way's.
+# Which failures binkd reports hold the node called: only the remote's own, or its way's. binkd
+# 1.1a gives $BAD_IO (4) for every failure of the session's connection, its timeout among them;
+# each text it gives there is sorted, and one that it does not give is ours.
 my @failures = ( # where | binkd's text | holds | cause shown
     [1, 'Connection refused', 1],
     [1, 'No route to host', 1],
-    [5, 'timeout', 1],
+    [5, 'timeout', 1], # a kind binkd names but 1.1a does not give
+    [4, 'Timeout!', 1],
     [4, 'connection closed by foreign host', 1],
-    [4, 'recv: Connection reset by peer', 1],
-    [4, 'recv: Bad address', 0, qr/on our side/],
+    [4, 'Connection reset by peer', 1],
+    [4, 'Broken pipe', 1],
+    [4, 'Connection timed out', 1],
+    [4, 'No route to host', 1],
+    [4, 'Network is unreachable', 1],
+    [4, 'Connection refused', 1],
+    [4, 'Local error saving file', 0, qr/on our side/],
+    [4, 'Interrupted system call', 0, qr/on our side/],
+    [4, 'Bad file descriptor', 0, qr/on our side/],
+    [4, 'Invalid argument', 0, qr/on our side/],
+    [4, 'Cannot allocate memory', 0, qr/on our side/],
+    [4, 'No buffer space available', 0, qr/on our side/],
+    [4, 'Bad address', 0, qr/on our side/],
+    [4, 'Transport endpoint is not connected', 0, qr/on our side/],
+    [4, 'Socket operation on non-socket', 0, qr/on our side/],
+    [4, 'timeout!', 0, qr/on our side/],          # binkd's log line, not its on_error text
+    [4, 'recv: Connection reset by peer', 0, qr/on our side/], # nor is this
+    [4, 'Timeout!!', 0, qr/on our side/],         # a text is matched whole
+    [4, '', 0, qr/on our side/],
+    [4, undef, 0, qr/on our side/],
+    [3, 'Timeout!', 0, qr/busy/],                 # the text counts only with $BAD_IO
     [3, 'got M_BSY: Secure AKA 2:5020/1@fidonet busy', 0, qr/busy, which anyone can cause/],
     [3, 'got M_BSY: Too many servers', 0, qr/busy/],
     [6, 'Remote has no needed AKA', 0, qr/not the node we called/],
@@ -158,10 +180,34 @@ my @failures = ( # where | binkd's text | holds | cause shown
 for (@failures) {
     my ($where, $text, $holds, $shown) = @{$_};
     my ($held, $cause) = quellnet_failure_holds($where, $text);
+    $text = '' unless defined $text;
     my $case = 'failure ' . (defined $where ? $where : 'none') . " ($text)";
     is($held, $holds, "$case: " . ($holds ? 'holds' : 'no hold'));
     like($cause, $shown, "$case: the cause names it") if defined $shown;
     like($cause, qr/\Q$text\E/, "$case: the cause quotes binkd") if defined $shown && $text ne '';
+}
+
+# Each text of the hook's table is the C library's text of the errno it names, or one of binkd's
+# own: a text that differs in a letter would never match what binkd gives.
+{
+    require POSIX;
+    my %errno_text;
+    for my $name (qw(ECONNRESET EPIPE ETIMEDOUT EHOSTUNREACH ENETUNREACH ECONNREFUSED EINTR EBADF
+        EINVAL ENOMEM ENOBUFS EFAULT ENOTCONN ENOTSOCK)) {
+        local $! = POSIX->can($name)->();
+        $errno_text{"$!"} = $name;
+    }
+    my %binkd_own = map { $_ => 1 } ('Timeout!', 'connection closed by foreign host',
+        'Local error saving file');
+    open my $in, '<', $hook or die "$hook: $!";
+    my @listed = map { /^\s+\['([^']+)', '(?:remote|ours)'\],/ ? $1 : () } <$in>;
+    close $in;
+    is(scalar @listed, 17, "the hook's table of binkd's I/O failures has 17 texts");
+    for my $text (@listed) {
+        ok($binkd_own{$text} || $errno_text{$text}, "the table's text '$text' is one binkd gives");
+        ok((grep { defined $_->[0] && $_->[0] == 4 && defined $_->[1] && $_->[1] eq $text }
+            @failures), "the table's text '$text' has a case above");
+    }
 }
 
 # A raise claims the flag only when no live hold was there before it.

@@ -135,6 +135,8 @@ mount_small() {
 #   idle PORT              a connection to PORT that sends nothing and stays open
 #   intruder PORT ADDRESS  a connection to PORT that presents ADDRESS (M_NUL, M_ADR) and stays open
 #   bare PORT ADDRESS      a binkp remote that presents ADDRESS, offers no CRAM-MD5, and waits
+#   silent PORT            accepts each connection, keeps it open and never sends a byte
+#   stall PORT             accepts each connection, sends one M_NUL frame, then nothing
 start_listener() {
     local name=$1
     shift
@@ -198,6 +200,14 @@ if ($mode eq 'hangup') {
     my $ignored;
     1 while sysread $connection, $ignored, 4096;
     sleep 600;
+} elsif ($mode eq 'silent' || $mode eq 'stall') {
+    my $listener = listener();
+    print "ready\n";
+    my @open; # kept, so that no connection is closed
+    while (my $connection = $listener->accept) {
+        frame($connection, 0, 'SYS stall') if $mode eq 'stall';
+        push @open, $connection;
+    }
 } else {
     die "no mode $mode\n";
 }
