@@ -298,6 +298,23 @@ for arguments in "--lift" "--bogus" "-c" "--user"; do
     expect "usage: $arguments: says why, then the usage" \
         grep -q "^quellnet-holds: .*"$'\n'"usage: quellnet-holds " <<<"$err"
 done
+# The option that the complaint names is written as it was typed, with its dashes.
+options=( # arguments | the first line on stderr
+    "--bogus|quellnet-holds: unknown option: --bogus"
+    "--bogus=1|quellnet-holds: unknown option: --bogus"
+    "-x|quellnet-holds: unknown option: -x"
+    "--lift=yes 2:5020/21|quellnet-holds: option --lift does not take an argument"
+    "-c|quellnet-holds: option -c requires an argument"
+    "--config|quellnet-holds: option --config requires an argument"
+    "--user|quellnet-holds: option --user requires an argument"
+)
+usage_lines=$("$holds" --help | head -n 2)
+for case in "${options[@]}"; do
+    IFS='|' read -r arguments said <<<"$case"
+    # shellcheck disable=SC2086 # the arguments hold no blanks of their own
+    holds $arguments
+    outcome "the option as typed: $arguments" 2 "" "$said"$'\n'"$usage_lines"
+done
 holds --version
 outcome "version" 0 "quellnet-holds $(perl -e 'require $ARGV[0]; print $main::VERSION' "$hook")"$'\n' ""
 
