@@ -577,6 +577,15 @@ by Perl on_call()".
       пользователь binkd не может читать
       каталог. В список он не попадает.
 
+    warning: cannot enter the outbound D: WHY, so nothing in it is listed
+    cannot enter the outbound D: WHY, so nothing in it is removed
+      Пользователь binkd не может войти в  Замените ссылку каталогом или
+      каталог: например, это ссылка на     поправьте права.
+      каталог, куда ему хода нет. Команда
+      его пропускает, а --lift выходит с
+      кодом 1. В этих строках может
+      стоять и каталог флагов.
+
     not removing HLDFILE: a symbolic link on its way
     cannot remove FILE: WHY
       --lift не смог удалить файл. Узел    Устраните причину и снимите холд

@@ -708,4 +708,33 @@ directory $rootspool/flags $root_redirect, and binkd's user is root, so nothing 
 quellnet-holds: the outbound $rootspool/out $root_redirect, and binkd's user is root, so nothing \
 in it is removed"
 expect "a root binkd's spool redirected: root's directory intact" victim_intact
+
+# ---- every directory skipped is named ----
+
+# The outbound replaced by a link to a directory that binkd's user can't enter: it is named, and
+# a lift exits 1, as the hold file in it could not be reached.
+mkdir -m 700 "$work/closed"
+mkdir "$work/closed/out"
+as_account mv "$sout" "$spool/out.real"
+as_account ln -s "$work/closed/out" "$sout"
+as_account touch "${debian_node[1]}"
+closed="cannot enter the outbound $sout: Permission denied, so nothing in it is"
+holds -c "$conf_dir/debian.cfg"
+outcome "an outbound that binkd's user can't enter: listed" 0 "$(line "${debian_node[0]}" \
+    "${debian_node[1]}" ""; line "${debian_inc[0]}" "${debian_inc[1]}" "")"$'\n' \
+    "quellnet-holds: warning: $closed listed"
+holds -c "$conf_dir/debian.cfg" --lift 2:5020/2@fidonet
+outcome "an outbound that binkd's user can't enter: lifted" 1 \
+    "${debian_node[0]}: removed ${debian_node[1]}"$'\n' "quellnet-holds: $closed removed"
+rm "$sout"
+mv "$spool/out.real" "$sout"
+
+# A point's directory planted as a link is named once, though a listing with defnode comes to it
+# twice: for the nodes binkd calls without a node line, then for the files that none explains.
+{ cat "$conf_dir/debian.cfg"; echo "defnode 127.0.0.1 -"; } >"$conf_dir/defnode.cfg"
+as_account ln -s "$victim" "$sout/1234abcd.pnt"
+holds -c "$conf_dir/defnode.cfg"
+outcome "a planted link named once" 0 "$(line "${debian_inc[@]}")"$'\n' \
+    "quellnet-holds: warning: not reading $sout/1234abcd.pnt: a symbolic link"
+rm "$sout/1234abcd.pnt"
 finish
