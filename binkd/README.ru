@@ -541,6 +541,15 @@ by Perl on_call()".
       пользователем binkd. Она ничего не   --user.
       удалила.
 
+    binkd's user can't be told: the outbound D is a symbolic link that another
+        user could have made. Name it with --user.
+      Команда запущена от root и не нашла  Укажите пользователя binkd в --user
+      пути, по которому виден              или замените ссылки в спуле
+      пользователь binkd: на каждом пути   каталогами.
+      есть ссылка, которая может вести в
+      каталог третьей учётной записи. Она
+      ничего не удалила.
+
     --lift needs the addresses of the nodes to lift
     unknown option: --bogus
       Ошибка в командной строке. Дальше    Исправьте команду.
@@ -576,6 +585,15 @@ by Perl on_call()".
       другой зоны — ссылка, или            поправьте права.
       пользователь binkd не может читать
       каталог. В список он не попадает.
+
+    warning: cannot enter the outbound D: WHY, so nothing in it is listed
+    cannot enter the outbound D: WHY, so nothing in it is removed
+      Пользователь binkd не может войти в  Замените ссылку каталогом или
+      каталог: например, это ссылка на     поправьте права.
+      каталог, куда ему хода нет. Команда
+      его пропускает, а --lift выходит с
+      кодом 1. В этих строках может
+      стоять и каталог флагов.
 
     not removing HLDFILE: a symbolic link on its way
     cannot remove FILE: WHY

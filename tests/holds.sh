@@ -35,10 +35,11 @@ if ! command -v binkd >/dev/null || ! command -v setpriv >/dev/null; then
     finish
     exit
 fi
-account=
+account='' third=''
 before_cleanup() {
     stop_all
     if [ -n "$account" ]; then userdel "$account" && groupdel "$account-g"; fi
+    if [ -n "$third" ]; then userdel "$third"; fi
 }
 enter_work_dir
 chmod 755 "$work" # nobody (uid 65534) and the account read the configurations too
@@ -298,6 +299,23 @@ for arguments in "--lift" "--bogus" "-c" "--user"; do
     expect "usage: $arguments: says why, then the usage" \
         grep -q "^quellnet-holds: .*"$'\n'"usage: quellnet-holds " <<<"$err"
 done
+# The option that the complaint names is written as it was typed, with its dashes.
+options=( # arguments | the first line on stderr
+    "--bogus|quellnet-holds: unknown option: --bogus"
+    "--bogus=1|quellnet-holds: unknown option: --bogus"
+    "-x|quellnet-holds: unknown option: -x"
+    "--lift=yes 2:5020/21|quellnet-holds: option --lift does not take an argument"
+    "-c|quellnet-holds: option -c requires an argument"
+    "--config|quellnet-holds: option --config requires an argument"
+    "--user|quellnet-holds: option --user requires an argument"
+)
+usage_lines=$("$holds" --help | head -n 2)
+for case in "${options[@]}"; do
+    IFS='|' read -r arguments said <<<"$case"
+    # shellcheck disable=SC2086 # the arguments hold no blanks of their own
+    holds $arguments
+    outcome "the option as typed: $arguments" 2 "" "$said"$'\n'"$usage_lines"
+done
 holds --version
 outcome "version" 0 "quellnet-holds $(perl -e 'require $ARGV[0]; print $main::VERSION' "$hook")"$'\n' ""
 
@@ -416,7 +434,7 @@ if [ "$(id -u)" != 0 ] || ! command -v useradd >/dev/null; then
     exit
 fi
 # Accounts that killed runs of this test left behind: their process is gone.
-for left in $(getent passwd | cut -d: -f1 | grep -x 'qnh[0-9]*'); do
+for left in $(getent passwd | cut -d: -f1 | grep -x 'qn[ht][0-9]*'); do
     kill -0 "${left#qnh}" 2>/dev/null || { userdel "$left"; groupdel "$left-g"; }
 done 2>/dev/null
 account=qnh$$
@@ -573,14 +591,16 @@ ${debian_node[2]}"$'\n' ""
 # Swapped directories: the account replaces the flag directory and the outbound by links to
 # root's directory. Where the include is the account's, root reads the rest and works in the
 # spool as the account, who can't reach root's directory. Where the configuration is all root's,
-# binkd's user is the caller, root, and neither directory is trusted: the account could redirect
-# it. With --user, root is the account again.
+# neither path tells binkd's user, as the account could have made both links: root refuses. With
+# --user, root is the account again.
 grep -v '^include ' "$conf_dir/debian.cfg" >"$conf_dir/rootonly.cfg"
 as_account mv "$sflags" "$spool/flags.real"
 as_account mv "$sout" "$spool/out.real"
 as_account ln -s "$victim" "$sflags"
 as_account ln -s "$victim" "$sout"
-redirect="lies in $spool, which belongs to another user, uid $uid, who can write it (mode 0755)"
+untold="quellnet-holds: binkd's user can't be told: the outbound $sout is a symbolic link that \
+another user could have made, and the flag directory $sflags is a symbolic link that another user \
+could have made. Name it with --user."
 denied="quellnet-holds: cannot remove $sflags/00321c45.hat: Permission denied
 quellnet-holds: cannot remove $sout/139c0002.hld: Permission denied"
 unread="quellnet-holds: warning: cannot read the directory $sflags: Permission denied, so nothing in \
@@ -590,13 +610,8 @@ listed"
 swapped=( # configuration and arguments | status | stderr
     "debian.cfg --lift 2:5020/2@fidonet|1|$denied"
     "debian.cfg|0|$unread"
-    "rootonly.cfg --lift 2:5020/2@fidonet|1|quellnet-holds: the flag directory $sflags $redirect, \
-and binkd's user is root, so nothing in it is removed
-quellnet-holds: the outbound $sout $redirect, and binkd's user is root, so nothing in it is removed"
-    "rootonly.cfg|0|quellnet-holds: warning: the flag directory $sflags $redirect, and binkd's user \
-is root, so nothing in it is listed
-quellnet-holds: warning: the outbound $sout $redirect, and binkd's user is root, so nothing in it \
-is listed"
+    "rootonly.cfg --lift 2:5020/2@fidonet|2|$untold"
+    "rootonly.cfg|2|$untold"
     "rootonly.cfg --user $account --lift 2:5020/2@fidonet|1|$denied"
 )
 for case in "${swapped[@]}"; do
@@ -660,7 +675,8 @@ for case in "${sudo_c[@]}"; do
 done
 
 # A binkd run as root, whose spool lies in a directory of the account's: nothing in it is
-# listed or lifted, as the account could redirect it; nor when it has done so.
+# listed or lifted, as the account could redirect it. When it has done so, the links tell no
+# user, and root refuses.
 rootspool=$home/rootspool
 mkdir -p "$rootspool/out" "$rootspool/flags"
 chmod 750 "$rootspool/flags"
@@ -683,12 +699,88 @@ as_account mv "$rootspool" "$home/rootspool.old"
 as_account mkdir "$rootspool"
 as_account ln -s "$victim" "$rootspool/out"
 as_account ln -s "$victim" "$rootspool/flags"
-root_redirect="lies in $rootspool, which belongs to another user, uid $uid, who can write it \
-(mode 0755)"
 holds -c "$conf_dir/rootbinkd.cfg" --lift 2:5020/2@fidonet
-outcome "a root binkd's spool redirected: nothing lifted" 1 "" "quellnet-holds: the flag \
-directory $rootspool/flags $root_redirect, and binkd's user is root, so nothing in it is removed
-quellnet-holds: the outbound $rootspool/out $root_redirect, and binkd's user is root, so nothing \
-in it is removed"
+outcome "a root binkd's spool redirected: refused" 2 "" "quellnet-holds: binkd's user can't be \
+told: the outbound $rootspool/out is a symbolic link that another user could have made, and the \
+flag directory $rootspool/flags is a symbolic link that another user could have made. Name it \
+with --user."
 expect "a root binkd's spool redirected: root's directory intact" victim_intact
+# ---- binkd's user judged over the whole path ----
+
+# A third account's directory, linked into the spool by the spool's owner: root must not take
+# the third account for binkd's user, nor remove its files. A link that root made, in a directory
+# that only root can write, is followed.
+third=qnt$$
+useradd --system --user-group --no-create-home --home-dir /nonexistent \
+    --shell /usr/sbin/nologin "$third" || exit 1
+as_third() { setpriv --reuid "$third" --regid "$third" --init-groups "$@"; }
+spool3=$work/spool3
+mkdir -m 755 "$spool3" "$work/third" "$work/rootlinks"
+mkdir -m 750 "$spool3/flags"
+chown "$account:" "$spool3" "$spool3/flags"
+chown "$third:" "$work/third"
+as_third mkdir -m 755 "$work/third/outb"
+as_third mkdir -m 750 "$work/third/flags"
+as_account ln -s "$work/third" "$spool3/binkd"
+ln -s ../third "$work/rootlinks/binkd"
+third_files=("$work/third/flags/00321c45.hat" "$work/third/outb/139c0002.hld")
+third_config() { # NAME OUTBOUND FLAGS: root's configuration NAME.cfg with node 2:5020/2
+    printf 'domain fidonet %s 2\naddress 2:5020/1\nnode 2:5020/2 -\nperl-var quellnet_flags %s\n' \
+        "$(q "$2")" "$(q "$3")" >"$conf_dir/$1.cfg"
+}
+third_config third-both "$spool3/binkd/outb" "$spool3/binkd/flags"
+third_config third-out "$spool3/binkd/outb" "$spool3/flags"
+third_config third-root "$work/rootlinks/binkd/outb" "$work/rootlinks/binkd/flags"
+through="passes through the symbolic link $spool3/binkd, which another user could have made"
+third_cases=( # configuration | status | the third account's files stay | stdout | stderr
+    "third-both|2|yes||quellnet-holds: binkd's user can't be told: the outbound \
+$spool3/binkd/outb $through, and the flag directory $spool3/binkd/flags $through. Name it with \
+--user."
+    "third-out|1|yes||quellnet-holds: cannot remove $spool3/binkd/outb/139c0002.hld: Permission \
+denied"
+    "third-root|0|no|2:5020/2@fidonet: removed $work/rootlinks/binkd/flags/00321c45.hat and \
+$work/rootlinks/binkd/outb/139c0002.hld|"
+)
+for case in "${third_cases[@]}"; do
+    IFS='|' read -r name want_status stay want_out want_err <<<"$case"
+    want_out=${want_out:+$want_out$'\n'}
+    as_third touch "${third_files[0]}"
+    # shellcheck disable=SC2016 # the sh program expands its $1 and $2 itself
+    as_third sh -c 'printf %s "$1" >"$2"' - "$future" "${third_files[1]}"
+    holds -c "$conf_dir/$name.cfg" --lift 2:5020/2@fidonet
+    outcome "a third account's directory: $name" "$want_status" "$want_out" "$want_err"
+    if [ "$stay" = yes ]; then
+        expect "a third account's directory: $name: its files stay" \
+            test -f "${third_files[0]}" -a -f "${third_files[1]}"
+    fi
+done
+
+# ---- every directory skipped is named ----
+
+# The outbound replaced by a link to a directory that binkd's user can't enter: it is named, and
+# a lift exits 1, as the hold file in it could not be reached.
+mkdir -m 700 "$work/closed"
+mkdir "$work/closed/out"
+as_account mv "$sout" "$spool/out.real"
+as_account ln -s "$work/closed/out" "$sout"
+as_account touch "${debian_node[1]}"
+closed="cannot enter the outbound $sout: Permission denied, so nothing in it is"
+holds -c "$conf_dir/debian.cfg"
+outcome "an outbound that binkd's user can't enter: listed" 0 "$(line "${debian_node[0]}" \
+    "${debian_node[1]}" ""; line "${debian_inc[0]}" "${debian_inc[1]}" "")"$'\n' \
+    "quellnet-holds: warning: $closed listed"
+holds -c "$conf_dir/debian.cfg" --lift 2:5020/2@fidonet
+outcome "an outbound that binkd's user can't enter: lifted" 1 \
+    "${debian_node[0]}: removed ${debian_node[1]}"$'\n' "quellnet-holds: $closed removed"
+rm "$sout"
+mv "$spool/out.real" "$sout"
+
+# A point's directory planted as a link is named once, though a listing with defnode comes to it
+# twice: for the nodes binkd calls without a node line, then for the files that none explains.
+{ cat "$conf_dir/debian.cfg"; echo "defnode 127.0.0.1 -"; } >"$conf_dir/defnode.cfg"
+as_account ln -s "$victim" "$sout/1234abcd.pnt"
+holds -c "$conf_dir/defnode.cfg"
+outcome "a planted link named once" 0 "$(line "${debian_inc[@]}")"$'\n' \
+    "quellnet-holds: warning: not reading $sout/1234abcd.pnt: a symbolic link"
+rm "$sout/1234abcd.pnt"
 finish

@@ -318,26 +318,41 @@ is_deeply($warned, ["quellnet-holds: warning: not reading $spool/outb.002: a sym
     'each link said');
 unlink "$spool/outb/1234abcd.pnt", "$spool/outb.002" or die;
 
-# binkd's user: --user, else the owner of the first domain's outbound, else that of the flag
-# directory, each a real directory, else the caller.
+# binkd's user: --user, else the owner of the directory that the first domain's outbound leads
+# to, else that of the flag directory, else the caller. A symbolic link on the way counts only
+# where root alone could have made it: here, as root, in the work directory (root's, 0700); never
+# in a directory of another user's, nor for a caller who isn't root (its links are its own).
 mkdir "$work/owned" or die;
 mkdir "$work/flags-owned" or die;
+mkdir "$work/others" or die;
 symlink "$work/owned", "$work/owned-link" or die;
+symlink 'owned', "$work/relative-link" or die;
+symlink "$work/owned", "$work/others/link" or die;
 if ($> == 0) { # owners that are neither the caller nor each other
     chown 65_534, -1, "$work/owned" or die;
     chown 1, -1, "$work/flags-owned" or die;
+    chown 65_534, -1, "$work/others" or die;
 }
 sub outbounds_at {
     my (@outbounds) = @_;
+    # A flag directory that isn't there: the default one may be on this machine.
     return {domain_list => [{name => 'alias', alias_of => 'x'},
-        map { +{name => "n$_", outbound => $_} } @outbounds]};
+        map { +{name => "n$_", outbound => $_} } @outbounds], flags => "$work/no-flags"};
 }
-my @users = ( # set-up | --user | uid
-    [outbounds_at("$work/owned"), undef, (stat "$work/owned")[4]],
+my $root = $> == 0;
+my ($owned, $flags_owned) = ((stat "$work/owned")[4], (stat "$work/flags-owned")[4]);
+my $untold = "binkd's user can't be told: the outbound $work/others/link is a symbolic link that"
+    . " another user could have made. Name it with --user.\n";
+my @users = ( # set-up | --user | uid, or the error
+    [outbounds_at("$work/owned"), undef, $owned],
     [outbounds_at("$work/none", "$work/owned"), undef, $>],
     [+{%{outbounds_at("$work/owned-link")}, flags => "$work/flags-owned"}, undef,
-        (stat "$work/flags-owned")[4]],
-    [+{%{outbounds_at("$work/none")}, flags => "$work/owned-link"}, undef, $>],
+        $root ? $owned : $flags_owned],
+    [+{%{outbounds_at("$work/none")}, flags => "$work/owned-link"}, undef, $root ? $owned : $>],
+    [outbounds_at("$work/relative-link/"), undef, $root ? $owned : $>],
+    [outbounds_at("$work/owned-link/../flags-owned"), undef, $root ? $flags_owned : $>],
+    [+{%{outbounds_at("$work/others/link")}, flags => "$work/flags-owned"}, undef, $flags_owned],
+    [outbounds_at("$work/others/link"), undef, $root ? \$untold : $>],
     [outbounds_at("$work/owned"), 'root', 0],
     [outbounds_at("$work/owned"), '0', 0],
 );
@@ -345,7 +360,8 @@ for (@users) {
     my ($setup, $user, $uid) = @{$_};
     my $of = defined $user ? "--user $user" : "of $setup->{domain_list}[1]{outbound}";
     $of .= " and $setup->{flags}" if $setup->{flags};
-    is(holds_binkd_uid($setup, $user), $uid, "binkd's user $of");
+    my $got = eval { holds_binkd_uid($setup, $user) };
+    is_deeply(defined $got ? $got : \$@, $uid, "binkd's user $of");
 }
 ok(!defined eval { holds_binkd_uid({domain_list => []}, 'no-such-user-here') }, 'an unknown user');
 is($@, "--user no-such-user-here: there is no such user\n", 'the unknown user named');
