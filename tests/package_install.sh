@@ -32,6 +32,10 @@ not_here() {
 [ "$(id -u)" = 0 ] || not_here "needs root: it installs, removes and purges the package"
 # shellcheck source=../scripts/deps.sh
 . "$here/../scripts/deps.sh"
+# In a checkout, 1.3.0's tree and README come from git.
+if [ -e "$top/.git" ] && ! need_packages git >/dev/null; then
+    echo "git is not installed and can't be: the upgrade from 1.3.0 is skipped"
+fi
 [ -d "$spool_root" ] || not_here "no $spool_root (binkd's spool), where the default flag directory is"
 ftn_group=$(id -g ftn 2>/dev/null) || not_here "no user ftn, binkd's, who owns the flag directory"
 
