@@ -47,6 +47,7 @@ make_deb() {
     # The aging of the default flag directory, a conffile: dpkg keeps a sysop's edits of it.
     mkdir -p "$root/etc/cron.d"
     cp "$top/packaging/deb/cron" "$root/etc/cron.d/quellnet"
+    install -D -m 0755 "$top/packaging/deb/quellnet-age" "$root/usr/share/quellnet/quellnet-age"
     local size script
     size=$(installed_size "$root")
     mkdir "$root/DEBIAN"

@@ -69,7 +69,7 @@ if [ -e .git ]; then
     need_packages git
 fi
 clang-format --dry-run --Werror src/*/*.cpp src/*/*.h fuzz/*.cpp fuzz/*.h
-shellcheck -x .ci/run packaging/deb/preinst packaging/deb/postinst packaging/deb/postrm cmake/*.sh.in scripts/*.sh tests/*.sh bench/*.sh
+shellcheck -x .ci/run packaging/deb/preinst packaging/deb/postinst packaging/deb/postrm packaging/deb/quellnet-age cmake/*.sh.in scripts/*.sh tests/*.sh bench/*.sh
 build_and_test linux
 
 need_packages g++-aarch64-linux-gnu g++-arm-linux-gnueabi qemu-user googletest
