@@ -145,16 +145,17 @@ name=quellnet-$version-linux-$archive_arch
 want="$name/ $name/CHANGELOG.md $name/LICENSE $name/README.md $name/README.ru.md $name/bin/ \
 $name/bin/quellnet $name/bin/quellnet-holds $name/contrib/ $name/contrib/binkd/ \
 $name/contrib/binkd/README $name/contrib/binkd/README.ru $name/contrib/binkd/quellnet.pl \
-$name/share/ $name/share/man/ $name/share/man/man1/ $name/share/man/man1/quellnet-holds.1 \
-$name/share/man/man1/quellnet.1 $name/share/man/ru/ $name/share/man/ru/man1/ \
-$name/share/man/ru/man1/quellnet-holds.1 $name/share/man/ru/man1/quellnet.1"
+$name/contrib/quellnet-age $name/share/ $name/share/man/ $name/share/man/man1/ \
+$name/share/man/man1/quellnet-holds.1 $name/share/man/man1/quellnet.1 $name/share/man/ru/ \
+$name/share/man/ru/man1/ $name/share/man/ru/man1/quellnet-holds.1 $name/share/man/ru/man1/quellnet.1"
 listing=$(tar -tzf "$work/out/$name.tar.gz" | tr '\n' ' ')
 expect "tar.gz holds its files under $name/" test "$listing" = "$want "
 tar -xzf "$work/out/$name.tar.gz" -C "$work"
 # each file of the tar.gz and the one of the sources or the build it is
 for entry in README.md:README.md README.ru.md:README.ru.md \
     bin/quellnet-holds:binkd/quellnet-holds contrib/binkd/README:binkd/README contrib/binkd/README.ru:binkd/README.ru \
-    contrib/binkd/quellnet.pl:binkd/quellnet.pl; do
+    contrib/binkd/quellnet.pl:binkd/quellnet.pl \
+    contrib/quellnet-age:packaging/deb/quellnet-age; do
     expect "tar.gz: ${entry%%:*}" cmp "$source_dir/${entry#*:}" "$work/$name/${entry%%:*}"
 done
 for page in man1/quellnet.1:quellnet.1 man1/quellnet-holds.1:quellnet-holds.1 \

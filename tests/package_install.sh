@@ -4,7 +4,7 @@
 # dpkg -r keeping the flag directory and leaving no job that fails; dpkg --purge removing the cron
 # file, the flags there and the directory once empty, as the directory's owner, and nothing else;
 # the upgrades from 1.3.0 and to a later version keeping the flags, binkd's hold files and the
-# sysop's edits of the cron file.
+# sysop's edits of the cron file, and replacing 1.4.0's cron file where it was not edited.
 # Usage: package_install.sh BUILD-DIR
 # shellcheck disable=SC2016 # the sh programs in single quotes expand their own arguments
 set -u
@@ -22,6 +22,7 @@ flags=$spool_root/quellnet
 cron_file=/etc/cron.d/quellnet
 journal=/var/lib/quellnet-package-test.journal
 old_commit=b500e1a # 1.3.0, the last release without the cron file and the postinst
+release_commit=cd4dc9b # 1.4.0, whose cron file ran the aging in one long line
 
 # not_here WHY: this machine can't run the test.
 not_here() {
@@ -32,6 +33,10 @@ not_here() {
 [ "$(id -u)" = 0 ] || not_here "needs root: it installs, removes and purges the package"
 # shellcheck source=../scripts/deps.sh
 . "$here/../scripts/deps.sh"
+# In a checkout, 1.3.0's tree and README come from git.
+if [ -e "$top/.git" ] && ! need_packages git >/dev/null; then
+    echo "git is not installed and can't be: the upgrade from 1.3.0 is skipped"
+fi
 [ -d "$spool_root" ] || not_here "no $spool_root (binkd's spool), where the default flag directory is"
 ftn_group=$(id -g ftn 2>/dev/null) || not_here "no user ftn, binkd's, who owns the flag directory"
 
@@ -137,7 +142,8 @@ spool_before=$(spool_listing)
 # ---- the cron file, run by cron ----
 
 # Debian's cron runs the package's cron file, its job every minute instead of every ten, in two
-# mount namespaces of their own, each with that file, a control job that prints a line, none of
+# mount namespaces of their own, each with that file and the package's aging script (the test
+# removes the package meanwhile), a control job that prints a line, none of
 # the system's jobs and a sendmail that keeps what cron mails. In "flags" the spool is one of the
 # test's, with a flag directory of ftn's holding flags of every age; in "gone" it is empty, as
 # after a purge. Both run at the next minute; the rest of the test goes on meanwhile.
@@ -151,6 +157,12 @@ mount -t overlay overlay \
     -o "lowerdir=/usr/sbin,upperdir=$dir/overlay/upper,workdir=$dir/overlay/work" /usr/sbin
 rm -f /usr/sbin/sendmail
 install -m 0755 "$dir/sendmail" /usr/sbin/sendmail
+mkdir "$dir/overlay/share-upper" "$dir/overlay/share-work"
+mount -t overlay overlay \
+    -o "lowerdir=/usr/share,upperdir=$dir/overlay/share-upper,workdir=$dir/overlay/share-work" \
+    /usr/share
+mkdir -p /usr/share/quellnet
+install -m 0755 "$dir/quellnet-age" /usr/share/quellnet/quellnet-age
 mount -t tmpfs tmpfs /etc/cron.d
 install -m 0644 "$dir/quellnet" "$dir/control" /etc/cron.d/
 mount --bind "$dir/crontab" /etc/crontab
@@ -170,6 +182,7 @@ cron_start() {
     : >"$dir/crontab"
     echo '* * * * * root echo control' >"$dir/control"
     sed 's|^\*/10 |* |' "$work/root$cron_file" >"$dir/quellnet"
+    cp "$work/root/usr/share/quellnet/quellnet-age" "$dir/quellnet-age"
     if [ "$1" = flags ]; then
         mkdir -m 0750 "$dir/spool/quellnet"
         age_fixture "$dir/spool/quellnet"
@@ -294,7 +307,7 @@ for page in quellnet quellnet-holds; do
 done
 
 # dpkg -r: the files go, the flag directory and its flag stay, and so does the cron file, whose
-# job goes on aging the flags and fails nothing.
+# job finds the aging script gone, and fails nothing and says nothing.
 dpkg_run -r quellnet
 expect "removed, its configuration kept" test "$(dpkg_state)" = rc
 left=
@@ -308,7 +321,7 @@ age_fixture "$flags"
 cron_job "$(cron_jobs "$cron_file")"
 expect "after dpkg -r, the cron job ends well and says nothing ($status: $out)" \
     test "$status" = 0 -a -z "$out"
-aged "after dpkg -r, the cron job" "$flags"
+untouched "after dpkg -r, the cron job" "$flags"
 
 # ---- the postinst ----
 
@@ -569,6 +582,29 @@ expect "upgraded to $version+2" test "$(dpkg-query -W -f='${Version}' quellnet)"
 expect "the upgrade to $version+2 brings its changed cron file" cmp "$work/changed-cron" "$cron_file"
 expect "no other cron file left beside it after the upgrades" \
     test -z "$(ls -d "$cron_file".* 2>/dev/null)"
+# 1.4.0's cron file ran the aging in one long line, which failed when run by hand in a shell. An
+# upgrade from a package with that file replaces it where the sysop left it unchanged, and keeps
+# it where they edited it: dpkg then asks, or with --force-confold (as an unattended apt runs it)
+# keeps it and puts the package's beside it as quellnet.dpkg-dist, which cron does not read.
+if git -c safe.directory="$top" -C "$top" show "$release_commit:packaging/deb/cron" \
+    >"$work/cron-1.4.0" 2>/dev/null && grep -q -- "-name '????????.\*'" "$work/cron-1.4.0"; then
+    dpkg_run -i "$(repack "$version+3" "$work/cron-1.4.0")"
+    expect "1.4.0's cron file in place" cmp "$work/cron-1.4.0" "$cron_file"
+    dpkg_run -i "$(repack "$version+4" "$work/root$cron_file")"
+    expect "the upgrade from 1.4.0's cron file, unchanged: the package's now" \
+        cmp "$work/root$cron_file" "$cron_file"
+    dpkg_run -i "$(repack "$version+5" "$work/cron-1.4.0")"
+    sed -i 's|^\*/10 |*/5 |' "$cron_file"
+    edited=$(cat "$cron_file")
+    dpkg_run --force-confold -i "$(repack "$version+6" "$work/root$cron_file")"
+    expect "the upgrade from 1.4.0's cron file, edited: the sysop's kept" \
+        test "$(cat "$cron_file")" = "$edited"
+    expect "the upgrade from 1.4.0's cron file, edited: the package's beside it" \
+        cmp "$work/root$cron_file" "$cron_file.dpkg-dist"
+    rm -f "$cron_file.dpkg-dist"
+else
+    skip "the upgrade from 1.4.0's cron file: the sources are no git checkout with $release_commit"
+fi
 expect "the later upgrades keep every flag, the directory and binkd's hold files" \
     test "$(tree "$flags"; stat -c '%a %u:%g' "$flags"; tree "$beside")" = "$held"
 dpkg_run --purge quellnet

@@ -202,6 +202,8 @@ readme_aging() {
         test "$(example aging "$document")" = "$(cat "$top/packaging/deb/cron")"
     local job m h dom mon dow user command
     job=$(cron_jobs - <<<"$block")
+    # The aging script of the sources, where the .deb installs it.
+    job=${job//\/usr\/share\/quellnet\/quellnet-age/$top/packaging/deb/quellnet-age}
     read -r m h dom mon dow user command <<<"$job"
     expect "$name: aging is one job" test "$(grep -c . <<<"$job")" = 1
     expect "$name: aging every ten minutes" test "$m $h $dom $mon $dow" = "*/10 * * * *"
