@@ -691,4 +691,22 @@ directory $rootspool/flags $root_redirect, and binkd's user is root, so nothing 
 quellnet-holds: the outbound $rootspool/out $root_redirect, and binkd's user is root, so nothing \
 in it is removed"
 expect "a root binkd's spool redirected: root's directory intact" victim_intact
+
+# Reading is linear in the domain lines. binkd 1.1a is quadratic there itself, so a bound of 3
+# times binkd -d's time on 40,000 domains and nodes is generous, and still caught the quadratic
+# reading (5 times binkd's).
+perl -e 'print "domain fidonet /nonexistent/outb 2\naddress 2:5020/1\@fidonet\n";
+    printf "domain d%d /nonexistent/o%d %d\nnode %d:1/%d\@d%d -\n", $_, $_, $_ + 3, $_ + 3, $_, $_
+        for 1 .. 40_000' >"$work/big.cfg"
+start=$EPOCHREALTIME
+binkd -d "$work/big.cfg" >/dev/null 2>&1
+binkd_time=$(perl -e 'printf "%.2f", $ARGV[1] - $ARGV[0]' "$start" "$EPOCHREALTIME")
+start=$EPOCHREALTIME
+holds -c "$work/big.cfg" 4:1/1.0
+holds_time=$(perl -e 'printf "%.2f", $ARGV[1] - $ARGV[0]' "$start" "$EPOCHREALTIME")
+echo "40,000 domains and nodes: binkd -d $binkd_time s, quellnet-holds $holds_time s"
+expect "40,000 domains and nodes: read (status $status)" test "$status" = 0
+# shellcheck disable=SC2016 # perl expands its own $ARGV
+expect "40,000 domains and nodes: quellnet-holds $holds_time s, under 3 times binkd's $binkd_time s" \
+    perl -e 'exit !($ARGV[0] < 3 * $ARGV[1])' "$holds_time" "$binkd_time"
 finish

@@ -252,5 +252,17 @@ for (@includes) {
 my $directory_config = eval { holds_read_config("$work/dir") };
 is_deeply($directory_config && $directory_config->{nodes}, [], 'a directory as the configuration');
 
+# Reading is linear in the domain lines: an alias of an alias, a zone's first domain and a
+# domain defined twice by the index, as by the list before.
+my $chain = holds_read_config(write_file("$work/chain.cfg", join '', "domain z0 /o 2\n",
+    map({ "domain z$_ alias-for z" . ($_ - 1) . "\n" } 1 .. 2000),
+    "domain other /p 3\ndomain third /q 3\naddress 3:1/1\nnode 2:1/2\@z2000\nnode 3:1/3\n"));
+is(join(' ', map { holds_binkd_address($_) } @{$chain->{nodes}}), '2:1/2@z1999 3:1/3@other',
+    'aliases and zones by the index');
+is(holds_domain_named($chain, 'Z2000')->{outbound}, '/o', 'an alias chain leads to its end');
+my $long = 'x' x 40;
+ok(defined eval { holds_read_config(write_file("$work/long.cfg",
+    "domain $long /a 2\ndomain $long /b 3\n")) }, 'a name longer than 32 is never defined twice');
+
 done_testing();
 1;
