@@ -291,6 +291,13 @@ done
 for file in "${keep[@]}"; do
     expect "bad input: $file stays" test -f "$file"
 done
+# A second -c would win over one that a sudo rule names: it is refused, as root or not.
+for who in holds nobody; do
+    $who -c client.cfg --config=client.cfg 2:5020/21@fidonet
+    expect "two -c as $who: status 2, nothing on stdout" test "$status" = 2 -a -z "$out"
+    expect "two -c as $who: says why, then the usage" grep -qzF "quellnet-holds: -c or --config \
+may be given once only"$'\n'"usage: quellnet-holds " <<<"$err"
+done
 for arguments in "--lift" "--bogus" "-c" "--user"; do
     # shellcheck disable=SC2086
     holds $arguments
