@@ -699,6 +699,75 @@ quellnet-holds: the outbound $rootspool/out $root_redirect, and binkd's user is 
 in it is removed"
 expect "a root binkd's spool redirected: root's directory intact" victim_intact
 
+# ---- %NAME% as root ----
+# A sudo rule with env_keep lets its user choose the environment: sudo is simulated, root runs the
+# command in the environment that user chose. The user aims at root's directory $victim.
+# %NAME% as root is binkd's own: a running binkd of the configuration gives it, never the caller.
+espool=$conf_dir/envspool
+mkdir -p "$espool/out" "$espool/flags" "$espool/in"
+printf %s "$future" >"$espool/out/139c0002.hld"
+touch "$espool/flags/00321c45.hat"
+env_port=$(free_port)
+cat >"$conf_dir/envspool.cfg" <<EOF
+domain fidonet %QUELLNET_T_SPOOL%/out 2
+address 2:5020/1@fidonet
+sysname envspool
+sysop tester
+location loopback
+nodeinfo 115200,TCP,BINKP
+log $(q "$log_dir/envspool.log")
+loglevel 4
+inbound %QUELLNET_T_SPOOL%/in
+inbound-nonsecure %QUELLNET_T_SPOOL%/in
+temp-inbound %QUELLNET_T_SPOOL%/in
+iport $env_port
+oport $env_port
+node 2:5020/2@fidonet -
+perl-var quellnet_flags %QUELLNET_T_SPOOL%/flags
+EOF
+chmod 600 "$conf_dir/envspool.cfg"
+# The caller aims at root's files in $aim, as binkd's spool is laid out.
+aim=$work/aim
+mkdir -m 700 "$aim" "$aim/out" "$aim/flags"
+printf %s "$future" >"$aim/out/139c0002.hld"
+touch "$aim/flags/00321c45.hat"
+aim_intact() { [ -f "$aim/out/139c0002.hld" ] && [ -f "$aim/flags/00321c45.hat" ]; }
+# A binkd that listens has written its title over its environment, so /proc can't show it: the
+# line is refused (unless another binkd on the machine shows an environment without the name),
+# and the caller's value is never taken.
+binkd_run=(env "QUELLNET_T_SPOOL=$espool")
+start_daemon envspool -s
+binkd_run=()
+env_binkd=$daemon_pid
+expect "envspool: binkd listens" wait_for 'servmgr listen' "$log_dir/envspool.log"
+QUELLNET_T_SPOOL=$aim holds -c "$conf_dir/envspool.cfg" --lift 2:5020/2@fidonet
+expect "%NAME% as root, binkd's environment unknown: nothing of the caller's aim removed" aim_intact
+expect "%NAME% as root, binkd's environment unknown: nothing of binkd's spool removed" \
+    test -f "$espool/out/139c0002.hld" -a -f "$espool/flags/00321c45.hat"
+expect "%NAME% as root, binkd's environment unknown: refused, or the name is empty" \
+    test "$status:$out$err" = "2:quellnet-holds: $conf_dir/envspool.cfg: line 1: a %NAME% in it \
+takes the environment of binkd, and no running binkd shows root its environment" \
+    -o "$status:$out" = "0:2:5020/2@fidonet: not held"$'\n'
+stop "$env_binkd"
+# A binkd that loads its hook file has its environment as it started: that value is taken.
+echo 'sleep 60; 1;' >"$conf_dir/slow.pl"
+echo "perl-hooks $(q "$conf_dir/slow.pl")" >>"$conf_dir/envspool.cfg"
+binkd_run=(env "QUELLNET_T_SPOOL=$espool")
+start_daemon envspool -s
+binkd_run=()
+env_binkd=$daemon_pid
+shown_environment() {
+    tr '\0' '\n' <"/proc/$env_binkd/environ" 2>/dev/null | grep -qx "QUELLNET_T_SPOOL=$espool"
+}
+for _ in $(seq 50); do shown_environment && break; sleep 0.1; done
+expect "envspool: binkd shows its environment" shown_environment
+QUELLNET_T_SPOOL=$aim holds -c "$conf_dir/envspool.cfg" --lift 2:5020/2@fidonet
+expect "%NAME% as root: nothing of the caller's aim removed" aim_intact
+outcome "%NAME% as root: binkd's value, not the caller's" 0 "2:5020/2@fidonet: removed \
+$espool/flags/00321c45.hat and $espool/out/139c0002.hld"$'\n' ""
+expect "%NAME% as root: root's directory intact" victim_intact
+stop "$env_binkd"
+
 # Reading is linear in the domain lines. binkd 1.1a is quadratic there itself, so a bound of 3
 # times binkd -d's time on 40,000 domains and nodes is generous, and still caught the quadratic
 # reading (5 times binkd's).

@@ -28,7 +28,7 @@ my $head = "domain fidonet /srv/outb 2\ndomain fido alias-for fidonet\n"
 sub reading {
     my ($text) = @_;
     my $file = write_file("$work/case.cfg", $head . $text);
-    my $setup = eval { holds_read_config($file) };
+    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
     return join ' ', map { holds_binkd_address($_) } @{$setup->{nodes}};
 }
@@ -138,7 +138,7 @@ is_deeply(holds_read_config($zeros)->{nodes}, [], 'a file of NULs reads as empty
 sub domains {
     my ($lines) = @_;
     my $file = write_file("$work/domains.cfg", join '', map { "$_\n" } split /\|/, $lines);
-    my $setup = eval { holds_read_config($file) };
+    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
     return join ', ', map {
         defined $_->{alias_of} ? "$_->{name} alias-for $_->{alias_of}"
@@ -188,7 +188,7 @@ for (@domain_lines) {
 sub nodes {
     my ($lines) = @_;
     my $file = write_file("$work/nodes.cfg", join '', map { "$_\n" } split /\|/, $lines);
-    my $setup = eval { holds_read_config($file) };
+    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
     return join ' ', (map { holds_binkd_address($_) } @{$setup->{addresses}}), '-',
         map { holds_binkd_address($_) } @{$setup->{nodes}};
@@ -251,6 +251,29 @@ for (@includes) {
 }
 my $directory_config = eval { holds_read_config("$work/dir") };
 is_deeply($directory_config && $directory_config->{nodes}, [], 'a directory as the configuration');
+
+# %NAME% as root takes binkd's environment, never the command's.
+{
+    local $ENV{QUELLNET_T_SPOOL} = '/root-only';
+    my $file = write_file("$work/env.cfg", "domain fidonet %QUELLNET_T_SPOOL%/outb 2\n");
+    my @environments = ( # binkd's environments | the outbound read, or the error
+        [[{QUELLNET_T_SPOOL => '/var/spool/ftn'}], '/var/spool/ftn/outb'],
+        [[{QUELLNET_T_SPOOL => '/a'}, {QUELLNET_T_SPOOL => '/a'}], '/a/outb'],
+        [[{}], '/outb'],
+        [[], "$file: line 1: a %NAME% in it takes the environment of binkd, and no running binkd"
+            . " shows root its environment\n"],
+        [[{QUELLNET_T_SPOOL => '/a'}, {}], "$file: line 1: a %NAME% in it has different values in"
+            . " binkd's processes\n"],
+    );
+    for (@environments) {
+        my ($found, $want) = @{$_};
+        my $setup = eval { holds_read_config($file, {root => 1, binkd_environments => $found}) };
+        is(defined $setup ? $setup->{domain_list}[0]{outbound} : $@, $want,
+            'as root, with binkd environments ' . join ' ', map { join ',', %{$_} } @{$found});
+    }
+    my $own = holds_read_config($file, {root => 0});
+    is($own->{domain_list}[0]{outbound}, '/root-only/outb', 'without root, the caller\'s own');
+}
 
 # Reading is linear in the domain lines: an alias of an alias, a zone's first domain and a
 # domain defined twice by the index, as by the list before.
