@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# quellnet-holds reading large binkd configurations: seconds and peak memory for each kind.
+# quellnet-holds reading large binkd configurations: seconds and peak memory for each kind, and
+# binkd -d on the largest domain list for scale.
 # Usage: bench/holds_config.sh [HOLDS]   (HOLDS: the quellnet-holds to measure, by default the
 # checkout's)
 set -eu
@@ -49,3 +50,15 @@ measure '/dev/zero for 5 s (binkd reads it forever)' /dev/zero 5
     printf "node -md %d:%d/%d.%d\@fidonet -pipe \"nc *H *I\" host%d.example:24554 pw%d i\n",
         1 + $i % 6, $i % 30000, $i % 997, $i % 3, $i, $i }'; } >"$work/nodes.cfg"
 measure '100,000 node lines with options, listed' "$work/nodes.cfg"
+
+perl -e 'print "domain fidonet /nonexistent/outb 2\naddress 2:5020/1\@fidonet\n";
+    printf "domain d%d /nonexistent/o%d %d\nnode %d:1/%d\@d%d -\n", $_, $_, $_ + 3, $_ + 3, $_, $_
+        for 1 .. 40_000' >"$work/domains.cfg"
+measure '40,000 domains and nodes, listed' "$work/domains.cfg"
+# binkd 1.1a's own reading of the same, for scale: it is quadratic in the domain lines.
+if command -v binkd >/dev/null; then
+    start=$EPOCHREALTIME
+    binkd -d "$work/domains.cfg" >/dev/null 2>&1 || true
+    printf '%-44s %6s s\n' '40,000 domains and nodes, binkd -d' \
+        "$(perl -e 'printf "%.2f", $ARGV[1] - $ARGV[0]' "$start" "$EPOCHREALTIME")"
+fi

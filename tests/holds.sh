@@ -272,14 +272,16 @@ sed 's|^include nodes.inc$|include missing.inc|' client.cfg >noinclude.cfg
 printf '# back to the start\ninclude loop.cfg\n' >loop.inc
 keep=("${included[1]}" "${included[2]}" "${tool[1]}")
 bad=( # who | arguments | stderr
-    "holds|-c missing.cfg|quellnet-holds: cannot read missing.cfg: No such file or directory"
+    "holds|-c missing.cfg|quellnet-holds: cannot read missing.cfg: it is missing, or it can't be read"
+    "nobody|-c missing.cfg|quellnet-holds: cannot read missing.cfg: No such file or directory"
     "nobody|-c secret.cfg --lift 2:5020/21|quellnet-holds: cannot read secret.cfg: Permission denied"
     "holds|-c client.cfg 2:5020/77|quellnet-holds: no node line of client.cfg has the address 2:5020/77"
     "holds|-c client.cfg --lift 2:5020/21 2:5020/77@fidonet|quellnet-holds: no node line of client.cfg has the address 2:5020/77@fidonet"
     "holds|-c client.cfg --lift 2:5020/21 2:5020/21@othernet|quellnet-holds: no node line of client.cfg has the address 2:5020/21@othernet"
     "holds|-c client.cfg --lift 2:5020/21 5020/4|quellnet-holds: 5020/4 is not an address such as 2:5020/2@fidonet or 2:5020/2.0"
     "holds|-c relative.cfg --lift 2:5020/21|quellnet-holds: perl-var quellnet_flags flags is not an absolute directory, optionally followed by /.EXT"
-    "holds|-c noinclude.cfg --lift 2:5020/21|quellnet-holds: cannot read missing.inc: No such file or directory"
+    "holds|-c noinclude.cfg --lift 2:5020/21|quellnet-holds: noinclude.cfg: line 23: an include can't be read: missing.inc"
+    "nobody|-c noinclude.cfg --lift 2:5020/21|quellnet-holds: cannot read missing.inc: No such file or directory"
     "holds|-c loop.cfg --lift 2:5020/21|quellnet-holds: loop.inc: line 2: loop.cfg includes itself, through the include lines of loop.cfg loop.inc"
     "holds|-c client.cfg --user no-such-user-here --lift 2:5020/21|quellnet-holds: --user no-such-user-here: there is no such user"
 )
@@ -291,6 +293,13 @@ for case in "${bad[@]}"; do
 done
 for file in "${keep[@]}"; do
     expect "bad input: $file stays" test -f "$file"
+done
+# A second -c would win over one that a sudo rule names: it is refused, as root or not.
+for who in holds nobody; do
+    $who -c client.cfg --config=client.cfg 2:5020/21@fidonet
+    expect "two -c as $who: status 2, nothing on stdout" test "$status" = 2 -a -z "$out"
+    expect "two -c as $who: says why, then the usage" grep -qzF "quellnet-holds: -c or --config \
+may be given once only"$'\n'"usage: quellnet-holds " <<<"$err"
 done
 for arguments in "--lift" "--bogus" "-c" "--user"; do
     # shellcheck disable=SC2086
@@ -659,8 +668,8 @@ sudo_c=( # configuration | lifted | status | stderr
 quellnet-holds: cannot remove $victim/009b2df55.hld: Permission denied"
     "$home/hat.cfg|2:5020/2|1|quellnet-holds: cannot remove $victim/00321c45.hat: Permission denied
 quellnet-holds: cannot remove $victim/139c0002.hld: Permission denied"
-    "$home/secret.cfg|2:5020/2|2|quellnet-holds: cannot read $victim/secret: Permission denied"
-    "$conf_dir/through.cfg|2:5020/2|2|quellnet-holds: cannot read $victim/secret: Permission denied"
+    "$home/secret.cfg|2:5020/2|2|quellnet-holds: $home/secret.cfg: line 6: an include can't be read: $victim/secret"
+    "$conf_dir/through.cfg|2:5020/2|2|quellnet-holds: $home/secret.cfg: line 6: an include can't be read: $victim/secret"
     "$home/open.cfg|2:5020/2|2|quellnet-holds: $home/open.cfg is refused: others than its owner can write it (mode 0666)"
     "$home/root.cfg|2:5020/2|2|quellnet-holds: $home/root.cfg is refused: its directory $home belongs to another user, uid $uid, who can write it (mode 0755)"
     "$work/private/binkd.cfg|2:5020/2|2|quellnet-holds: $work/private/binkd.cfg: line 3: binkd would refuse this line (its words are not shown: others can't read the file)"
@@ -783,4 +792,158 @@ holds -c "$conf_dir/defnode.cfg"
 outcome "a planted link named once" 0 "$(line "${debian_inc[@]}")"$'\n' \
     "quellnet-holds: warning: not reading $sout/1234abcd.pnt: a symbolic link"
 rm "$sout/1234abcd.pnt"
+
+# ---- Root reads only a configuration that no other user chose ----
+# A sudo rule such as "user ALL=(root) NOPASSWD: /usr/bin/quellnet-holds --lift *" lets its user
+# choose the arguments and, with env_keep, the environment. sudo is simulated: root runs the
+# command with what the user chose. The user aims at root's directory $victim.
+payload=$'\n'"domain fidonet $victim 2"$'\n'"address 2:5020/999"$'\n'"node 2:5020/2 - -"$'\n'
+payload+="perl-var quellnet_flags $victim"$'\n'
+# environ_holds: the command reads the caller's environment as its configuration.
+environ_holds() {
+    out=$(env "QUELLNET_T_PAYLOAD=$payload" "$holds" -c /proc/self/environ --lift 2:5020/2 \
+        2>"$work/err"; rc=$?; printf x; exit $rc)
+    status=$?
+    out=${out%x}
+    err=$(cat "$work/err")
+}
+chosen=( # name | how the command runs | what it says
+    "the caller's text as a second -c|holds --lift -c \"\$payload\" -c /proc/self/cmdline 2:5020/2|usage: "
+    "a pinned -c, then the caller's|holds --lift -c $conf_dir/debian.cfg -c /proc/self/cmdline 2:5020/2 \"\$payload\"|usage: "
+    "the caller's environment as the configuration|environ_holds|/proc/self/environ is refused: it lies on a proc file system"
+    "the caller's arguments as the configuration|holds -c /proc/self/cmdline --user \"\$payload\"|/proc/self/cmdline is refused: it lies on a proc file system"
+)
+for case in "${chosen[@]}"; do
+    IFS='|' read -r name command said <<<"$case"
+    eval "$command"
+    expect "chosen configuration: $name: status 2, nothing removed" \
+        test "$status" = 2 -a -z "$out"
+    expect "chosen configuration: $name: refused" grep -qF -- "$said" <<<"$err"
+    expect "chosen configuration: $name: root's directory intact" victim_intact
+done
+
+# Nothing of a file that others can't read is shown. A missing file and one that can't be read
+# say the same.
+for missing in "$victim/nothing/binkd.cfg" "$victim/secret/binkd.cfg"; do
+    holds -c "$missing"
+    outcome "a root-only path: -c $missing" 2 "" "quellnet-holds: cannot read $missing: it is \
+missing, or it can't be read"
+done
+mkdir -m 755 "$work/shared"
+for what in secret nothing; do
+    printf '# the secret\ninclude %s\n' "$(q "$victim/$what")" \
+        >"$work/shared/$what.inc"
+    chown "$account:" "$work/shared/$what.inc"
+    chmod 600 "$work/shared/$what.inc"
+    printf 'domain fidonet /var/spool/ftn/outb 2\naddress 2:5020/1\n# TOPSECRET-word-7f3a\ninclude %s\n' \
+        "$(q "$work/shared/$what.inc")" >"$work/private/$what.cfg"
+    chmod 600 "$work/private/$what.cfg"
+    holds -c "$work/private/$what.cfg"
+    outcome "an include of $what: one message, no names" 2 "" "quellnet-holds: the include at \
+$work/private/$what.cfg: line 4: line 2: an include can't be read"
+done
+# A wrong line of a file of the account's that others can't read, which root's includes: read
+# as the account, its words are still not shown.
+printf 'node TOPSECRET-word-7f3a\n' >"$work/shared/wrong.inc"
+chown "$account:" "$work/shared/wrong.inc"
+chmod 600 "$work/shared/wrong.inc"
+printf 'domain fidonet /var/spool/ftn/outb 2\naddress 2:5020/1\ninclude %s\n' \
+    "$(q "$work/shared/wrong.inc")" >"$conf_dir/wrong.cfg"
+holds -c "$conf_dir/wrong.cfg"
+outcome "a wrong line of the account's hidden file shows no word" 2 "" "quellnet-holds: \
+$work/shared/wrong.inc: line 1: binkd would refuse this line (its words are not shown: others \
+can't read the file)"
+printf 'domain fidonet /var/spool/ftn/outb 2\ninclude /nowhere/TOPSECRET-word-7f3a\n' \
+    >"$work/private/named.cfg"
+chmod 600 "$work/private/named.cfg"
+holds -c "$work/private/named.cfg"
+outcome "a hidden file's missing include is not named" 2 "" "quellnet-holds: \
+$work/private/named.cfg: line 2: an include can't be read"
+
+# ---- %NAME% as root ----
+# A sudo rule with env_keep lets its user choose the environment: sudo is simulated, root runs the
+# command in the environment that user chose. The user aims at root's directory $victim.
+# %NAME% as root is binkd's own: a running binkd of the configuration gives it, never the caller.
+espool=$conf_dir/envspool
+mkdir -p "$espool/out" "$espool/flags" "$espool/in"
+printf %s "$future" >"$espool/out/139c0002.hld"
+touch "$espool/flags/00321c45.hat"
+env_port=$(free_port)
+cat >"$conf_dir/envspool.cfg" <<EOF
+domain fidonet %QUELLNET_T_SPOOL%/out 2
+address 2:5020/1@fidonet
+sysname envspool
+sysop tester
+location loopback
+nodeinfo 115200,TCP,BINKP
+log $(q "$log_dir/envspool.log")
+loglevel 4
+inbound %QUELLNET_T_SPOOL%/in
+inbound-nonsecure %QUELLNET_T_SPOOL%/in
+temp-inbound %QUELLNET_T_SPOOL%/in
+iport $env_port
+oport $env_port
+node 2:5020/2@fidonet -
+perl-var quellnet_flags %QUELLNET_T_SPOOL%/flags
+EOF
+chmod 600 "$conf_dir/envspool.cfg"
+# The caller aims at root's files in $aim, as binkd's spool is laid out.
+aim=$work/aim
+mkdir -m 700 "$aim" "$aim/out" "$aim/flags"
+printf %s "$future" >"$aim/out/139c0002.hld"
+touch "$aim/flags/00321c45.hat"
+aim_intact() { [ -f "$aim/out/139c0002.hld" ] && [ -f "$aim/flags/00321c45.hat" ]; }
+# A binkd that listens has written its title over its environment, so /proc can't show it: the
+# line is refused (unless another binkd on the machine shows an environment without the name),
+# and the caller's value is never taken.
+binkd_run=(env "QUELLNET_T_SPOOL=$espool")
+start_daemon envspool -s
+binkd_run=()
+env_binkd=$daemon_pid
+expect "envspool: binkd listens" wait_for 'servmgr listen' "$log_dir/envspool.log"
+QUELLNET_T_SPOOL=$aim holds -c "$conf_dir/envspool.cfg" --lift 2:5020/2@fidonet
+expect "%NAME% as root, binkd's environment unknown: nothing of the caller's aim removed" aim_intact
+expect "%NAME% as root, binkd's environment unknown: nothing of binkd's spool removed" \
+    test -f "$espool/out/139c0002.hld" -a -f "$espool/flags/00321c45.hat"
+expect "%NAME% as root, binkd's environment unknown: refused, or the name is empty" \
+    test "$status:$out$err" = "2:quellnet-holds: $conf_dir/envspool.cfg: line 1: a %NAME% in it \
+takes the environment of binkd, and no running binkd shows root its environment" \
+    -o "$status:$out" = "0:2:5020/2@fidonet: not held"$'\n'
+stop "$env_binkd"
+# A binkd that loads its hook file has its environment as it started: that value is taken.
+echo 'sleep 60; 1;' >"$conf_dir/slow.pl"
+echo "perl-hooks $(q "$conf_dir/slow.pl")" >>"$conf_dir/envspool.cfg"
+binkd_run=(env "QUELLNET_T_SPOOL=$espool")
+start_daemon envspool -s
+binkd_run=()
+env_binkd=$daemon_pid
+shown_environment() {
+    tr '\0' '\n' <"/proc/$env_binkd/environ" 2>/dev/null | grep -qx "QUELLNET_T_SPOOL=$espool"
+}
+for _ in $(seq 50); do shown_environment && break; sleep 0.1; done
+expect "envspool: binkd shows its environment" shown_environment
+QUELLNET_T_SPOOL=$aim holds -c "$conf_dir/envspool.cfg" --lift 2:5020/2@fidonet
+expect "%NAME% as root: nothing of the caller's aim removed" aim_intact
+outcome "%NAME% as root: binkd's value, not the caller's" 0 "2:5020/2@fidonet: removed \
+$espool/flags/00321c45.hat and $espool/out/139c0002.hld"$'\n' ""
+expect "%NAME% as root: root's directory intact" victim_intact
+stop "$env_binkd"
+
+# Reading is linear in the domain lines. binkd 1.1a is quadratic there itself, so a bound of 3
+# times binkd -d's time on 40,000 domains and nodes is generous, and still caught the quadratic
+# reading (5 times binkd's).
+perl -e 'print "domain fidonet /nonexistent/outb 2\naddress 2:5020/1\@fidonet\n";
+    printf "domain d%d /nonexistent/o%d %d\nnode %d:1/%d\@d%d -\n", $_, $_, $_ + 3, $_ + 3, $_, $_
+        for 1 .. 40_000' >"$work/big.cfg"
+start=$EPOCHREALTIME
+binkd -d "$work/big.cfg" >/dev/null 2>&1
+binkd_time=$(perl -e 'printf "%.2f", $ARGV[1] - $ARGV[0]' "$start" "$EPOCHREALTIME")
+start=$EPOCHREALTIME
+holds -c "$work/big.cfg" 4:1/1.0
+holds_time=$(perl -e 'printf "%.2f", $ARGV[1] - $ARGV[0]' "$start" "$EPOCHREALTIME")
+echo "40,000 domains and nodes: binkd -d $binkd_time s, quellnet-holds $holds_time s"
+expect "40,000 domains and nodes: read (status $status)" test "$status" = 0
+# shellcheck disable=SC2016 # perl expands its own $ARGV
+expect "40,000 domains and nodes: quellnet-holds $holds_time s, under 3 times binkd's $binkd_time s" \
+    perl -e 'exit !($ARGV[0] < 3 * $ARGV[1])' "$holds_time" "$binkd_time"
 finish

@@ -143,7 +143,9 @@ is(holds_flags_text($read), '/srv/with blank/flags', 'the flag directory of the 
 is(holds_flags_text({}), '/var/spool/ftn/quellnet', 'the hook default without the line');
 chdir "$work/sub" or die;
 ok(!defined eval { holds_read_config('../main.cfg') }, 'include is read from the current directory');
-is($@, "cannot read sub/nodes.inc: No such file or directory\n", 'the missing include named');
+# As root (the tests run as root), a missing include and one that can't be read say the same.
+is($@, "../main.cfg: line 5: an include can't be read: sub/nodes.inc\n",
+    'the missing include named');
 chdir $cwd or die;
 
 write_file("$work/loop.cfg", "domain fidonet /srv/outb 2\ninclude $work/loop.inc\n");
@@ -177,7 +179,8 @@ for (@wrong) {
     is($@, "$file: $error\n", "said: $error");
 }
 ok(!defined eval { holds_read_config("$work/none.cfg") }, 'a missing file is refused');
-is($@, "cannot read $work/none.cfg: No such file or directory\n", 'the missing file named');
+is($@, "cannot read $work/none.cfg: it is missing, or it can't be read\n",
+    'the missing file named');
 
 # Addresses on the command line: binkd's form, aliases and any case, or the tool's form.
 my $two = holds_read_config(write_file("$work/two.cfg", <<'END'));
@@ -460,7 +463,8 @@ SKIP: {
     my $sysop = write_file("$conf/sysop.cfg", "domain fidonet /srv/outb 2\ninclude $secret\n");
     chown $nobody, -1, $sysop or die;
     is(child(sub { holds_read_config($sysop) }),
-        "died: cannot read $secret: Permission denied\n", 'a file of uid 65534 includes root\'s');
+        "died: $sysop: line 2: an include can't be read: $secret\n",
+        'a file of uid 65534 includes root\'s');
 
     # A listing as binkd's user shows nothing from a directory that user can't read.
     chmod oct 700, "$spool/outb/139c0002.pnt" or die;
