@@ -211,7 +211,8 @@ binkd пишет строку уровня 1 при loglevel 1 и выше. Ст
 старте binkd и ещё раз, когда binkd перечитывает конфигурацию. «Перечитайте
 конфигурацию» в правой колонке значит `sudo systemctl reload binkd`, а без
 systemd — `sudo kill -HUP PID`. С ключом -C binkd перечитывает конфигурацию и
-сам, после того как вы сохранили binkd.cfg.
+сам, после того как вы сохранили binkd.cfg. После строки, которая кончается
+на "the call goes on", binkd работает как обычно. Хук звонок не прерывает.
 
     perl-var quellnet_when X is not failed, session or both; failed is used
       Такого значения хук не знает. Он     Исправьте строку perl-var.
