@@ -490,6 +490,13 @@ out=$(as_account "$holds" -c "$conf_dir/debian.cfg" 2>&1)
 expect "Debian's set-up: the account lists both nodes" test "$out"$'\n' = "$debian_all"
 holds -c "$conf_dir/debian.cfg"
 outcome "Debian's set-up: root lists what binkd and the hook honour" 0 "$debian_all" ""
+# sudo from a directory that only root can read, such as /root: the include is read as its
+# owner, who can't come back there.
+mkdir -m 0700 "$work/root-only-cwd"
+cd "$work/root-only-cwd" || exit 1
+holds -c "$conf_dir/debian.cfg"
+outcome "Debian's set-up: root, started in a directory only root can read" 0 "$debian_all" ""
+cd "$conf_dir" || exit 1
 holds -c "$conf_dir/debian.cfg" --user "$account" 2:5020/3@fidonet
 outcome "Debian's set-up: --user, by address" 0 "$(line "${debian_inc[@]}")"$'\n' ""
 # Told that binkd runs as root, root judges the flag directory for root; it reads the include,

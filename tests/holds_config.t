@@ -271,7 +271,7 @@ sub walked {
     my ($file, $swap_at, $how) = @_;
     my $start = getcwd();
     my $swapped = 0;
-    my $in = eval {
+    my ($in) = eval {
         holds_walk_open($file, sub {
             my ($at) = @_;
             return unless defined $swap_at && $at eq $swap_at && !$swapped++;
