@@ -151,17 +151,78 @@ sub section_lines {
     return @found;
 }
 
-# Its code has regular expressions with quotes in them, so its statements are read by line: each
-# die or print up to its semicolon, and the double-quoted strings in it.
-my $holds = slurp("$top/binkd/quellnet-holds") =~ s/^__END__\n.*//msr =~ s/^\s*#.*\n//mgr;
+# Its code has regular expressions with quotes in them, so it is not read as a whole. Each die,
+# print or holds_usage (which prints its argument) is read from its keyword up to its semicolon,
+# or up to the if, unless or for that ends the message, so that the strings of a condition are
+# not taken. The statement's strings joined by "." read as one text; any other expression between
+# them, like a variable in a string, stands for text that the code fills in.
+my $holds = slurp("$top/binkd/quellnet-holds") =~ s/^__END__\n.*//msr =~ s/^\s*#.*\n//mgr
+    =~ s/;[ \t]+#[^\n]*$/;/mgr;
+my %body = $holds =~ /^sub (\w+) \{\n(.*?)^\}$/msg;
+ok(keys %body >= 50, 'the subs of quellnet-holds found (' . keys(%body) . ')');
+
+# As root, the walk to a configuration file fails with "cannot read FILE: ..." in many ways, but
+# holds_open_config says each of them as one line, so that none tells what a root-only path
+# holds. The walk's own "cannot read" texts are not said, while this stays so: its subs are
+# called only by each other and by holds_open_config, which replaces each such error.
+my @walk = qw(holds_walk_open holds_walk holds_enter);
+for my $name (@walk) {
+    my @callers = grep { $body{$_} =~ /\b\Q$name\E\(/ } sort keys %body;
+    my @others = grep { my $caller = $_; !grep { $_ eq $caller } @walk, 'holds_open_config' }
+        @callers;
+    ok(@callers && !@others, "$name is called only in the walk and by holds_open_config"
+        . (@others ? " (also by @others)" : ''));
+}
+my $opening = $body{holds_open_config} // '';
+my $walks = () = $opening =~ /\bholds_walk_open\(/g;
+my $replaced = () = $opening =~ m{= \s* eval \s* \{ \s* holds_walk_open\(\$file\) \s* \}; \s*
+    if \s* \(!defined \s* \$\w+\) \s* \{ \s*
+    die \s+ \$\@ \s+ unless \s+ \$\@ \s* =~ \s* /\\Acannot\ read\ /; \s*
+    die \s+ "cannot\ read\ \$file:\ it\ is\ missing,\ or\ it\ can't\ be\ read\\n";}gx;
+ok($walks && $replaced == $walks, "holds_open_config replaces each walk's \"cannot read\""
+    . " ($replaced of $walks)");
+my %unsaid = map { $_ => 1 } @walk;
+
+# A double-quoted string's text, each variable, escape or sprintf conversion in it as a "\0".
+sub said_text {
+    my ($text) = @_;
+    $text =~ s/\Aquellnet-holds: //;
+    return "" if $text eq "";
+    my @parts = split /(\$(?:\w+|[!\@])(?:->)?(?:\{[^}]*\}|\[[^]]*\])*|\@\{\[.*?\]\}
+        |\@\w+(?:\[[^]]*\])?|\\[nrt]|%[-0-9.]*[sdo])/x, $text;
+    # split leaves the text at the even places and what it cut at the odd ones
+    return join "\0", map { $parts[$_ * 2] =~ s/\\(.)/$1/gr } 0 .. $#parts / 2;
+}
+
 my @said;
-while ($holds =~ /\b(?:die|print)\b((?:"(?:\\.|[^"\\])*"|[^;"])*);/g) {
-    my $statement = $1;
-    while ($statement =~ /"((?:\\.|[^"\\])*)"/g) {
-        my $text = $1 =~ s/\Aquellnet-holds: //r;
-        for my $run (split /\$(?:\w+|!)(?:->)?(?:\{[^}]*\}|\[[^]]*\])*|\@\{\[.*?\]\}|\@\w+|\\n|%[-0-9.]*[sdo]/,
-            $text) {
-            $run =~ s/\\(.)/$1/g;
+for my $name ('', sort keys %body) {
+    my $code = $name eq '' ? $holds =~ s/^sub (\w+) \{\n.*?^\}$//msgr : $body{$name};
+    while ($code =~ /\b(?:die|print|holds_usage)\b/g) {
+        my ($message, $joined) = ('', 0);
+        while (1) {
+            if ($code =~ /\G"((?:\\.|[^"\\])*)"/gc) {
+                $message .= ($joined ? '' : "\0") . said_text($1);
+            } elsif ($code =~ /\G'((?:\\.|[^'\\])*)'/gc) {
+                $message .= ($joined ? '' : "\0") . ($1 =~ s/\\(['\\])/$1/gr
+                    =~ s/\Aquellnet-holds: //r);
+            } elsif ($code =~ /\G\s*\.\s*(?=["'])/gc) {
+                $joined = 1;
+                next;
+            } elsif ($code =~ /\G\s+/gc) {
+                next;
+            } elsif ($code =~ /\G(\w+)/gc) {
+                last if $1 =~ /\A(?:if|unless|for|foreach)\z/;
+                $message .= "\0";
+            } elsif ($code =~ /\G;/gc || pos $code == length $code) {
+                last;
+            } else {
+                $code =~ /\G./gcs;
+                $message .= "\0";
+            }
+            $joined = 0;
+        }
+        next if $unsaid{$name} && $message =~ /\A\0*cannot read /;
+        for my $run (split /\0/, $message) {
             $run =~ s/\A\s+|\s+\z//g;
             push @said, $run if $run =~ / / && $run =~ /\w\W+\w/;
         }
