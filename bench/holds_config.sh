@@ -35,10 +35,7 @@ measure() {
 { cat "$work/head.cfg"; perl -e 'print "perl-var x ", "\\x41" x 800_000, "\n"'; } >"$work/escapes.cfg"
 measure '800,000 \x41 escapes on one line' "$work/escapes.cfg"
 
-perl -e 'for my $i (1 .. 20_000) {
-    open my $out, ">", "$ARGV[0]/$i.inc" or die;
-    print {$out} $i < 20_000 ? "include $ARGV[0]/" . ($i + 1) . ".inc\n" : "node 2:5020/3 -\n";
-    close $out or die }' "$work/chain"
+perl "$here/holds_config.pl" chain "$work/chain"
 { cat "$work/head.cfg"; echo "include $work/chain/1.inc"; } >"$work/chain.cfg"
 measure 'a chain of 20,000 includes' "$work/chain.cfg"
 
@@ -46,14 +43,10 @@ measure 'a chain of 20,000 includes' "$work/chain.cfg"
 measure '100 MB of NUL bytes' "$work/zeros.cfg"
 measure '/dev/zero for 5 s (binkd reads it forever)' /dev/zero 5
 
-{ cat "$work/head.cfg"; perl -e 'for my $i (1 .. 100_000) {
-    printf "node -md %d:%d/%d.%d\@fidonet -pipe \"nc *H *I\" host%d.example:24554 pw%d i\n",
-        1 + $i % 6, $i % 30000, $i % 997, $i % 3, $i, $i }'; } >"$work/nodes.cfg"
+{ cat "$work/head.cfg"; perl "$here/holds_config.pl" nodes; } >"$work/nodes.cfg"
 measure '100,000 node lines with options, listed' "$work/nodes.cfg"
 
-perl -e 'print "domain fidonet /nonexistent/outb 2\naddress 2:5020/1\@fidonet\n";
-    printf "domain d%d /nonexistent/o%d %d\nnode %d:1/%d\@d%d -\n", $_, $_, $_ + 3, $_ + 3, $_, $_
-        for 1 .. 40_000' >"$work/domains.cfg"
+perl "$here/holds_config.pl" domains >"$work/domains.cfg"
 measure '40,000 domains and nodes, listed' "$work/domains.cfg"
 # binkd 1.1a's own reading of the same, for scale: it is quadratic in the domain lines.
 if command -v binkd >/dev/null; then

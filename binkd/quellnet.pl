@@ -122,7 +122,7 @@ my %defaults = (
 );
 my $hold_seconds = 3600;
 my $ahead_seconds = 60;     # a flag dated further ahead holds nothing
-my $tool_seconds = 10;      # the longest the hook waits for the tool
+sub quellnet_tool_seconds { return 10 } # the longest the hook waits for the tool
 my $output_limit = 4096;    # the most of the tool's output that is read
 my $report_limit = 400;     # the most of it that is logged: binkd cuts a log line at 1 KiB
 my $flagdir_limit = 254;    # the tool's limits on the flag directory text and the flag path
@@ -788,8 +788,8 @@ sub quellnet_raise {
     my ($status, $output, $trouble, $stopped) =
         quellnet_run($tool, $address, '1', $flags->{text}, @masks);
     if ($stopped) {
-        main::Log(1, "quellnet: $tool took more than $tool_seconds s for $address and was"
-            . ' stopped; the call goes on');
+        main::Log(1, "quellnet: $tool took more than " . quellnet_tool_seconds()
+            . " s for $address and was stopped; the call goes on");
         return 0;
     }
     my $cut = length $output >= $output_limit ? " (output cut at $output_limit bytes)" : '';
@@ -813,14 +813,14 @@ sub quellnet_raise {
 }
 
 # Runs the tool with an argument list, never through a shell, with no descriptor of binkd's but
-# 0, 1 and 2, for $tool_seconds and at most a second more (a clock of whole seconds: loading
-# Time::HiRes would delay the tool's line by a millisecond), and reads at most $output_limit bytes
-# of its output. Returns its wait status (undef when there is none), its output, a text of what
-# went wrong (or ''), and whether it was stopped.
+# 0, 1 and 2, for quellnet_tool_seconds and at most a second more (a clock of whole seconds:
+# loading Time::HiRes would delay the tool's line by a millisecond), and reads at most
+# $output_limit bytes of its output. Returns its wait status (undef when there is none), its
+# output, a text of what went wrong (or ''), and whether it was stopped.
 sub quellnet_run {
     my ($tool, @arguments) = @_;
     pipe my $from_tool, my $to_hook or return (undef, '', "cannot make a pipe: $!", 0);
-    my $deadline = time + $tool_seconds + 1;
+    my $deadline = time + quellnet_tool_seconds() + 1;
     my $pid = fork;
     return (undef, '', "cannot start $tool: $!", 0) unless defined $pid;
     quellnet_exec($tool, $from_tool, $to_hook, @arguments) if $pid == 0;

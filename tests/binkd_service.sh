@@ -2,8 +2,11 @@
 # The packaged hook and tool under Debian's binkd service: a client binkd runs in the sandbox that
 # the installed unit file describes (its user, group, read-only system, writable paths, private
 # /tmp), with the tool and the hook installed from the build's .deb. Each case is a scenario_
-# function, run in order at the end.
-# Usage: binkd_service.sh BUILD-DIR
+# function: the named ones run, or all in their order here. Then the package is purged and the
+# test's directories are removed, whichever ran.
+# Usage: binkd_service.sh BUILD-DIR [SCENARIO...]
+# One scenario (as root, under the lock of the machine's package tests):
+#   flock /root/ci/pkg.lock bash tests/binkd_service.sh build/linux shell_call
 # shellcheck disable=SC2016 # the perl and sh programs in single quotes expand nothing on purpose
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,6 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=examples.sh
 . "$here/examples.sh"
 build=$(cd "$1" && pwd)
+shift
 unit=/lib/systemd/system/binkd.service
 hook=/usr/share/quellnet/binkd/quellnet.pl
 default_flags=/var/spool/ftn/quellnet
@@ -296,19 +300,14 @@ scenario_flags_outside() {
 # log. Where the machine has no /dev/log, a listener of the test's takes the log's datagrams.
 scenario_shell_call() {
     local script listener='' syslog=$work/syslog
+    needs default_flags # its hook makes the default flag directory
     if ! script=$(example shell-call "$here/../README.md"); then
         fail "the README's shell-call block"
         return
     fi
     if [ ! -e /dev/log ]; then
         echo devlog >>"$journal"
-        perl -MIO::Socket::UNIX -MSocket -e '
-            my $log = IO::Socket::UNIX->new(Type => SOCK_DGRAM, Local => "/dev/log") or die "$!\n";
-            chmod 0666, "/dev/log";
-            open my $out, ">>", $ARGV[0] or die "$!\n";
-            $out->autoflush(1);
-            print $out "listening\n";
-            while (defined $log->recv(my $line, 65536)) { print $out "$line\n" }' "$syslog" &
+        perl "$here/binkd_service_syslog.pl" "$syslog" &
         listener=$!
         wait_for listening "$syslog" || fail "shell call: the system log's listener"
     fi
@@ -445,7 +444,7 @@ deb-systemd-invoke try-reload-or-restart binkd.service"
 }
 
 # The package is purged, and the test's directories with it.
-scenario_cleaned_up() {
+check_cleaned_up() {
     before_cleanup
     expect "the package is removed" test ! -e "$hook" -a ! -e /usr/bin/quellnet
     expect "the package is purged: dpkg knows it no more" not package_known
@@ -454,11 +453,10 @@ scenario_cleaned_up() {
         2>/dev/null)"
 }
 
-scenario_sandbox
-scenario_default_flags
-scenario_flags_outside
-no_perl_trouble plain outside missing
-scenario_shell_call
-scenario_upgrade_reload
-scenario_cleaned_up
+run_scenarios "$0" "$@"
+# The binkd runs of default_flags and flags_outside, of those that ran, logged no Perl trouble.
+for name in plain outside missing; do
+    [ ! -e "$log_dir/$name.log" ] || no_perl_trouble "$name"
+done
+check_cleaned_up
 finish

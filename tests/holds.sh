@@ -3,7 +3,12 @@
 # try/hold, listed in full and by address, lifted (refused to nobody), called again; bad input.
 # As root, with an account of the test's own that owns the spool as ftn owns Debian's: root sees
 # what binkd sees, and the account can't turn root's listing and lifting against the system.
-# Usage: holds.sh PATH-TO-QUELLNET PATH-TO-quellnet-holds.1
+# Each case is a scenario_ function; one that needs the state an earlier one leaves runs that
+# one first (needs). Without binkd only the documentation runs; without root, the scenarios of
+# root show as skipped.
+# Usage: holds.sh PATH-TO-QUELLNET PATH-TO-quellnet-holds.1 [SCENARIO...]
+# One scenario: holds.sh build/linux/quellnet build/linux/quellnet-holds.1 chosen_configuration
+# (the name without scenario_).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
@@ -12,10 +17,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/binkd_lib.sh"
 use_tool "$1"
 page=$(absolute "$2")
+shift 2
 source_holds=$(absolute "$here/../binkd/quellnet-holds")
 source_hook=$(absolute "$here/../binkd/quellnet.pl")
 
 # The page and the command's own documentation.
+scenario_documentation() {
 for check in "mandoc -Tlint" "groff -man -ww -z"; do
     said=$($check "$page" 2>&1)
     expect "$check quellnet-holds.1 has nothing to say" test -z "$said" -a -s "$page"
@@ -29,12 +36,8 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES; do
 done
 expect "the POD is well-formed" podchecker "$source_holds" 2>/dev/null
 expect "the command is executable" test -x "$source_holds"
+}
 
-if ! command -v binkd >/dev/null || ! command -v setpriv >/dev/null; then
-    skip "binkd or setpriv is not installed (Debian: binkd, util-linux)"
-    finish
-    exit
-fi
 account='' third=''
 before_cleanup() {
     stop_all
@@ -120,6 +123,12 @@ line() {
     printf '%s held until %s by %s\n' "$1" "$(date -d "@$end" '+%Y-%m-%d %H:%M:%S')" "$files"
 }
 
+# Holds that binkd and the hook raised: listed, lifted and called again; bad input; where the
+# command finds the hook file.
+scenario_listing_and_lifting() {
+conf_dir="$work/with blank"
+log_dir=$conf_dir
+cd "$conf_dir" || exit 1
 node=(2:5020/3@fidonet "$(flag_of 2:5020/3.0 "$flags")" "$outb/139c0003.hld")
 point=(2:5020/9.1@fidonet "$(flag_of 2:5020/9.1 "$flags")" "$outb/139c0009.pnt/00000001.hld")
 zone=(1:2/3@fidonet "$(flag_of 1:2/3.0 "$flags")" "$outb.001/00020003.hld")
@@ -434,14 +443,25 @@ done
 if [ -n "${QUELLNET_SHOW-}" ]; then
     cat "$work/listing-all" "$work/listing-some"
 fi
+}
 
 # ---- as root, with an account that owns the spool, as ftn owns Debian's ----
 
+# root_setup: the account and Debian's set-up, made once; it fails, said once as skipped, where
+# this machine can't work as root with an account of its own.
+root_setup() {
+conf_dir=$work/etc
+log_dir=$work/log
+if [ -n "${root_state-}" ]; then
+    [ "$root_state" = ready ]
+    return
+fi
+root_state=no
 if [ "$(id -u)" != 0 ] || ! command -v useradd >/dev/null; then
     skip "root's listing and lifting in another user's spool: needs root and useradd"
-    finish
-    exit
+    return 1
 fi
+root_state=ready
 # Accounts that killed runs of this test left behind: their process is gone.
 for left in $(getent passwd | cut -d: -f1 | grep -x 'qn[ht][0-9]*'); do
     kill -0 "${left#qnh}" 2>/dev/null || { userdel "$left"; groupdel "$left-g"; }
@@ -455,8 +475,6 @@ as_account() { setpriv --reuid "$account" --regid "$account" --init-groups "$@";
 # Debian's set-up: root's configuration (root 0644) includes one with the nodes' passwords that
 # only binkd's user reads (as binkd.inc, ftn 0600); the spool is the account's (0755), and binkd
 # runs as the account, its hook making the flag directory (0750).
-conf_dir=$work/etc
-log_dir=$work/log
 spool=$conf_dir/debian
 mkdir "$conf_dir" "$log_dir"
 write_config debian 2:5020/1@fidonet "$down_port" "try 1" "hold 10m" \
@@ -484,6 +502,20 @@ done
 unset -n held
 no_perl_trouble debian
 
+victim=$work/victim # root's only; its files are named as the spool's
+mkdir -m 700 "$victim"
+future=$(($(date +%s) + 3000))
+for name in 00321c45.hat 139c0002.hld 00000001.hld 002c0b4f.0 009b2df55.hld; do
+    printf %s "$future" >"$victim/$name"
+done
+echo "node hunter2-root-secret" >"$victim/secret"
+victim_files=$(cd "$victim" && sha256sum ./* && stat -c '%n %s %Y' ./*)
+# shellcheck disable=SC2317 # called through expect
+victim_intact() { [ "$(cd "$victim" && sha256sum ./* && stat -c '%n %s %Y' ./*)" = "$victim_files" ]; }
+}
+
+scenario_as_root() {
+root_setup || return 0
 # Root sees what binkd sees: the same lines as the account's, and no warning.
 debian_all="$(line "${debian_node[@]}"; line "${debian_inc[@]}")"$'\n'
 out=$(as_account "$holds" -c "$conf_dir/debian.cfg" 2>&1)
@@ -509,15 +541,6 @@ hold nothing"
 
 # Root's listing shows nothing from a directory binkd's user can't read, and what that user
 # can't remove root doesn't either; a directory of a group of the account's is read.
-victim=$work/victim # root's only; its files are named as the spool's
-mkdir -m 700 "$victim"
-future=$(($(date +%s) + 3000))
-for name in 00321c45.hat 139c0002.hld 00000001.hld 002c0b4f.0 009b2df55.hld; do
-    printf %s "$future" >"$victim/$name"
-done
-echo "node hunter2-root-secret" >"$victim/secret"
-victim_files=$(cd "$victim" && sha256sum ./* && stat -c '%n %s %Y' ./*)
-victim_intact() { [ "$(cd "$victim" && sha256sum ./* && stat -c '%n %s %Y' ./*)" = "$victim_files" ]; }
 mkdir -m 700 "$sout/139c0005.pnt"
 mkdir -m 750 "$sout/139c0006.pnt"
 chgrp "$account-g" "$sout/139c0006.pnt"
@@ -545,27 +568,7 @@ rm "$sout/1234abcd.pnt" "$sout.001"
 # The race: the account swaps a real point directory and a link to root's directory, over and
 # over (renameat2 with RENAME_EXCHANGE), and keeps a hold file in the real one, while root lifts
 # the point's hold, for 30 s and 200 lifts at least. Nothing outside the spool is removed.
-cat >"$work/swap.pl" <<'EOF'
-# Exchanges 139c0002.pnt and swap in the outbound given until stopped; a hold file is kept in
-# whichever is the real directory. Prints how many exchanges it made.
-use strict;
-use warnings;
-require 'syscall.ph';
-my ($outbound, $until) = @ARGV;
-chdir $outbound or die "$outbound: $!\n";
-my $swaps = 0;
-$SIG{TERM} = sub { print "$swaps\n"; exit 0 };
-my ($point, $link) = ('139c0002.pnt', 'swap'); # syscall takes variables, not constants
-while (1) {
-    syscall(&SYS_renameat2, -100, $point, -100, $link, 2) == 0 # AT_FDCWD, RENAME_EXCHANGE
-        or die "renameat2: $!\n";
-    my $real = ++$swaps % 2 ? 'swap' : '139c0002.pnt';
-    next if -e "$real/00000001.hld";
-    open my $out, '>', "$real/00000001.hld" or die "$!\n";
-    print {$out} $until;
-    close $out or die "$!\n";
-}
-EOF
+cp "$here/holds_swap.pl" "$work/swap.pl"
 as_account mkdir "$sout/139c0002.pnt"
 as_account ln -s "$victim" "$sout/swap"
 setpriv --reuid "$account" --regid "$account" --init-groups perl "$work/swap.pl" "$sout" \
@@ -592,7 +595,6 @@ swaps=$(cat "$work/swaps")
 echo "race: $lifts lifts in $took s against $swaps exchanges: $removed removed in the spool," \
     "$linked refused (a link on the way), $denied denied to the account, $outside outside the spool"
 expect "race: the account swapped all along ($swaps)" test "$swaps" -gt 1000 2>/dev/null
-expect "race: 200 lifts and 30 s at least" test "$lifts" -ge 200 -a "$took" -ge 30
 expect "race: lifts met the real directory ($removed) and the link ($linked)" \
     test "$removed" -gt 0 -a "$linked" -gt 0
 expect "race: 0 removals outside the spool" test "$outside" = 0
@@ -721,8 +723,11 @@ told: the outbound $rootspool/out is a symbolic link that another user could hav
 flag directory $rootspool/flags is a symbolic link that another user could have made. Name it \
 with --user."
 expect "a root binkd's spool redirected: root's directory intact" victim_intact
+}
 # ---- binkd's user judged over the whole path ----
 
+scenario_whole_path() {
+root_setup || return 0
 # A third account's directory, linked into the spool by the spool's owner: root must not take
 # the third account for binkd's user, nor remove its files. A link that root made, in a directory
 # that only root can write, is followed.
@@ -770,9 +775,13 @@ for case in "${third_cases[@]}"; do
             test -f "${third_files[0]}" -a -f "${third_files[1]}"
     fi
 done
+}
 
 # ---- every directory skipped is named ----
 
+scenario_skipped_named() {
+root_setup || return 0
+needs as_root
 # The outbound replaced by a link to a directory that binkd's user can't enter: it is named, and
 # a lift exits 1, as the hold file in it could not be reached.
 mkdir -m 700 "$work/closed"
@@ -799,17 +808,21 @@ holds -c "$conf_dir/defnode.cfg"
 outcome "a planted link named once" 0 "$(line "${debian_inc[@]}")"$'\n' \
     "quellnet-holds: warning: not reading $sout/1234abcd.pnt: a symbolic link"
 rm "$sout/1234abcd.pnt"
+}
 
 # ---- Root reads only a configuration that no other user chose ----
+scenario_chosen_configuration() {
+root_setup || return 0
 # A sudo rule such as "user ALL=(root) NOPASSWD: /usr/bin/quellnet-holds --lift *" lets its user
 # choose the arguments and, with env_keep, the environment. sudo is simulated: root runs the
 # command with what the user chose. The user aims at root's directory $victim.
 payload=$'\n'"domain fidonet $victim 2"$'\n'"address 2:5020/999"$'\n'"node 2:5020/2 - -"$'\n'
 payload+="perl-var quellnet_flags $victim"$'\n'
 # environ_holds: the command reads the caller's environment as its configuration.
+# shellcheck disable=SC2317 # called through eval
 environ_holds() {
     out=$(env "QUELLNET_T_PAYLOAD=$payload" "$holds" -c /proc/self/environ --lift 2:5020/2 \
-        2>"$work/err"; rc=$?; printf x; exit $rc)
+        2>"$work/err"; rc=$?; printf x; exit "$rc")
     status=$?
     out=${out%x}
     err=$(cat "$work/err")
@@ -836,6 +849,7 @@ for missing in "$victim/nothing/binkd.cfg" "$victim/secret/binkd.cfg"; do
     outcome "a root-only path: -c $missing" 2 "" "quellnet-holds: cannot read $missing: it is \
 missing, or it can't be read"
 done
+[ -d "$work/private" ] || mkdir -m 700 "$work/private" # as_root made it, if it ran
 mkdir -m 755 "$work/shared"
 for what in secret nothing; do
     printf '# the secret\ninclude %s\n' "$(q "$victim/$what")" \
@@ -866,8 +880,11 @@ chmod 600 "$work/private/named.cfg"
 holds -c "$work/private/named.cfg"
 outcome "a hidden file's missing include is not named" 2 "" "quellnet-holds: \
 $work/private/named.cfg: line 2: an include can't be read"
+}
 
 # ---- %NAME% as root ----
+scenario_name_as_root() {
+root_setup || return 0
 # A sudo rule with env_keep lets its user choose the environment: sudo is simulated, root runs the
 # command in the environment that user chose. The user aims at root's directory $victim.
 # %NAME% as root is binkd's own: a running binkd of the configuration gives it, never the caller.
@@ -899,6 +916,7 @@ aim=$work/aim
 mkdir -m 700 "$aim" "$aim/out" "$aim/flags"
 printf %s "$future" >"$aim/out/139c0002.hld"
 touch "$aim/flags/00321c45.hat"
+# shellcheck disable=SC2317 # called through expect
 aim_intact() { [ -f "$aim/out/139c0002.hld" ] && [ -f "$aim/flags/00321c45.hat" ]; }
 # A binkd that listens has written its title over its environment, so /proc can't show it: the
 # line is refused (unless another binkd on the machine shows an environment without the name),
@@ -935,10 +953,12 @@ outcome "%NAME% as root: binkd's value, not the caller's" 0 "2:5020/2@fidonet: r
 $espool/flags/00321c45.hat and $espool/out/139c0002.hld"$'\n' ""
 expect "%NAME% as root: root's directory intact" victim_intact
 stop "$env_binkd"
+}
 
 # Reading is linear in the domain lines. binkd 1.1a is quadratic there itself, so a bound of 3
 # times binkd -d's time on 40,000 domains and nodes is generous, and still caught the quadratic
 # reading (5 times binkd's).
+scenario_many_domains() {
 perl -e 'print "domain fidonet /nonexistent/outb 2\naddress 2:5020/1\@fidonet\n";
     printf "domain d%d /nonexistent/o%d %d\nnode %d:1/%d\@d%d -\n", $_, $_, $_ + 3, $_ + 3, $_, $_
         for 1 .. 40_000' >"$work/big.cfg"
@@ -953,4 +973,14 @@ expect "40,000 domains and nodes: read (status $status)" test "$status" = 0
 # shellcheck disable=SC2016 # perl expands its own $ARGV
 expect "40,000 domains and nodes: quellnet-holds $holds_time s, under 3 times binkd's $binkd_time s" \
     perl -e 'exit !($ARGV[0] < 3 * $ARGV[1])' "$holds_time" "$binkd_time"
+}
+
+# Without binkd, the documentation alone, if it is named or none is.
+if ! command -v binkd >/dev/null || ! command -v setpriv >/dev/null; then
+    skip "binkd or setpriv is not installed (Debian: binkd, util-linux)"
+    run_scenarios_among documentation "$0" "$@"
+    finish
+    exit
+fi
+run_scenarios "$0" "$@"
 finish

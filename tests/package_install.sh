@@ -5,7 +5,11 @@
 # file, the flags there and the directory once empty, as the directory's owner, and nothing else;
 # the upgrades from 1.3.0 and to a later version keeping the flags, binkd's hold files and the
 # sysop's edits of the cron file, and replacing 1.4.0's cron file where it was not edited.
-# Usage: package_install.sh BUILD-DIR
+# Each case is a scenario_ function: the named ones run, or all in their order here; then the
+# crons' results are read and the sysop's files are given back, whichever ran.
+# Usage: package_install.sh BUILD-DIR [SCENARIO...]
+# One scenario (as root, under the lock of the machine's package tests):
+#   flock /root/ci/pkg.lock bash tests/package_install.sh build/linux postinst
 # shellcheck disable=SC2016 # the sh programs in single quotes expand their own arguments
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +20,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=examples.sh
 . "$here/examples.sh"
 build=$(cd "$1" && pwd)
+shift
 top=$(cd "$here/.." && pwd -P)
 spool_root=/var/spool/ftn
 flags=$spool_root/quellnet
@@ -204,6 +209,7 @@ count_in() {
     echo "${n:-0}"
 }
 cron_checked=
+scenario_cron_file() {
 if ! need_packages cron >/dev/null; then
     skip "the cron file under cron: cron is not installed and can't be"
 elif ! unshare -m true 2>/dev/null; then
@@ -215,6 +221,7 @@ else
     cron_started=$(date +%s)
     cron_checked=1
 fi
+}
 # cron_results: once both crons ran a minute's jobs and mailed what they print, what they did.
 cron_results() {
     local name waited
@@ -245,6 +252,7 @@ cron_results() {
 
 # The package as dpkg installs it: every file of the .deb there, with its mode and bytes; the
 # sizes and sums that dpkg keeps right for them; the cron file a conffile.
+scenario_install() {
 dpkg_run -i "$deb"
 expect "installed" test "$(dpkg_state)" = ii
 files=$(cd "$work/root" && find . -type f | sed 's|^\.||' | sort)
@@ -322,6 +330,7 @@ cron_job "$(cron_jobs "$cron_file")"
 expect "after dpkg -r, the cron job ends well and says nothing ($status: $out)" \
     test "$status" = 0 -a -z "$out"
 untouched "after dpkg -r, the cron job" "$flags"
+}
 
 # ---- the postinst ----
 
@@ -365,6 +374,7 @@ postinst() {
     expect "postinst $how, $name: nothing beside it changes" test "$(tree "$beside")" = "$beside_before"
     rm -rf "$flags"
 }
+scenario_postinst() {
 for name in missing sysop link dangling file; do postinst "$name"; done
 for how in abort-upgrade abort-remove abort-deconfigure triggered; do postinst missing "$how"; done
 # Without binkd's user or its spool it makes nothing, and where ftn can't write the spool it says
@@ -385,6 +395,7 @@ expect "postinst where ftn can't write the spool: makes nothing, ends well, says
     test "$said" = "mkdir: cannot create directory '/var/spool/ftn/quellnet': Permission denied
 quellnet: /var/spool/ftn/quellnet not made; make it as binkd's user, mode 0750
 nothing made"
+}
 
 # ---- the purge ----
 
@@ -443,7 +454,8 @@ purge() {
         expect "$what: purged" test -z "$(dpkg_state)"
         expect "$what: the cron file removed" test ! -e "$cron_file"
     else
-        expect "$what: postrm ends well" "$work/control/postrm" "$arg"
+        # a FIFO among the flags must fail the case, not hang it
+        expect "$what: postrm ends well" timeout 20 "$work/control/postrm" "$arg"
     fi
     for entry in "${gone[@]}"; do
         expect "$what: removes $entry" test ! -e "$flags/$entry" -a ! -L "$flags/$entry"
@@ -459,21 +471,30 @@ purge() {
     expect "$what: the rest of $spool_root untouched" test "$(spool_listing)" = "$spool_before"
     rm -rf "$flags"
 }
+scenario_purge() {
+needs install
 purge only dpkg # of the package removed above
 for name in with_others link roots nobodys missing; do purge "$name" postrm purge; done
 for arg in remove upgrade failed-upgrade abort-install abort-upgrade disappear; do
     purge only postrm "$arg"
 done
+}
 
 # ---- the preinst ----
 
-# A cron file that a sysop made from the README of 1.3.0 (its aging example) is removed by the
-# preinst of an install or an upgrade, so that dpkg puts the package's there without asking; one
-# changed, a link, or the package's own conffile is left to dpkg.
+# old_readme: 1.3.0's README from git and its cron line in readme_cron, fetched once;
+# have_old_readme is 0 when they are there.
+old_readme() {
+[ -z "${have_old_readme-}" ] || return 0
 readme_cron=$work/readme-cron
 git -c safe.directory="$top" -C "$top" show "$old_commit:README.md" >"$work/old-readme.md" \
     2>/dev/null && example aging "$work/old-readme.md" >"$readme_cron"
 have_old_readme=$?
+}
+
+# A cron file that a sysop made from the README of 1.3.0 (its aging example) is removed by the
+# preinst of an install or an upgrade, so that dpkg puts the package's there without asking; one
+# changed, a link, or the package's own conffile is left to dpkg.
 # preinst_case NAME ARG WANT: the preinst run with ARG (install, or upgrade 1.3.0) after
 # cron_NAME put a file at the cron file's place; WANT: removed or kept.
 cron_readme() { cp "$readme_cron" "$cron_file"; }
@@ -494,6 +515,8 @@ preinst_case() {
         test "$(tree "$cron_file")" = "$before"
     rm -f "$cron_file"
 }
+scenario_preinst() {
+old_readme
 if [ "$have_old_readme" != 0 ] || ! grep -q '^\*/10 .* ftn find ' "$readme_cron"; then
     skip "the preinst and the upgrade from 1.3.0: the sources are no git checkout with $old_commit"
 else
@@ -505,9 +528,12 @@ else
     said=$(rm -f "$cron_file"; "$work/control/preinst" install 2>&1)
     expect "preinst install, no cron file: ends well, says nothing" test $? = 0 -a -z "$said"
 fi
+}
 
 # ---- the upgrades ----
 
+scenario_upgrades() {
+old_readme
 # The upgrade from 1.3.0, whose package is built here from that commit's tree as its scripts
 # build it (the tool and the package only): the flags the hook raised and binkd's hold files stay
 # as they were, and so does the flag directory; the README's cron file of then gives way to the
@@ -609,7 +635,9 @@ expect "the later upgrades keep every flag, the directory and binkd's hold files
     test "$(tree "$flags"; stat -c '%a %u:%g' "$flags"; tree "$beside")" = "$held"
 dpkg_run --purge quellnet
 expect "the purge after the upgrades removes the cron file" test ! -e "$cron_file"
+}
 
+run_scenarios "$0" "$@"
 [ -z "$cron_checked" ] || cron_results
 undo
 expect "the sysop's flag directory is back as it was" test "$(tree "$flags")" = "$sysop_flags"
