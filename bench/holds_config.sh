@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# quellnet-holds reading large binkd configurations: seconds and peak memory for each kind.
+# quellnet-holds reading large binkd configurations: seconds and peak memory for each kind, and
+# binkd -d on the largest domain list for scale.
 # Usage: bench/holds_config.sh [HOLDS]   (HOLDS: the quellnet-holds to measure, by default the
 # checkout's)
 set -eu
@@ -34,10 +35,7 @@ measure() {
 { cat "$work/head.cfg"; perl -e 'print "perl-var x ", "\\x41" x 800_000, "\n"'; } >"$work/escapes.cfg"
 measure '800,000 \x41 escapes on one line' "$work/escapes.cfg"
 
-perl -e 'for my $i (1 .. 20_000) {
-    open my $out, ">", "$ARGV[0]/$i.inc" or die;
-    print {$out} $i < 20_000 ? "include $ARGV[0]/" . ($i + 1) . ".inc\n" : "node 2:5020/3 -\n";
-    close $out or die }' "$work/chain"
+perl "$here/holds_config.pl" chain "$work/chain"
 { cat "$work/head.cfg"; echo "include $work/chain/1.inc"; } >"$work/chain.cfg"
 measure 'a chain of 20,000 includes' "$work/chain.cfg"
 
@@ -45,7 +43,15 @@ measure 'a chain of 20,000 includes' "$work/chain.cfg"
 measure '100 MB of NUL bytes' "$work/zeros.cfg"
 measure '/dev/zero for 5 s (binkd reads it forever)' /dev/zero 5
 
-{ cat "$work/head.cfg"; perl -e 'for my $i (1 .. 100_000) {
-    printf "node -md %d:%d/%d.%d\@fidonet -pipe \"nc *H *I\" host%d.example:24554 pw%d i\n",
-        1 + $i % 6, $i % 30000, $i % 997, $i % 3, $i, $i }'; } >"$work/nodes.cfg"
+{ cat "$work/head.cfg"; perl "$here/holds_config.pl" nodes; } >"$work/nodes.cfg"
 measure '100,000 node lines with options, listed' "$work/nodes.cfg"
+
+perl "$here/holds_config.pl" domains >"$work/domains.cfg"
+measure '40,000 domains and nodes, listed' "$work/domains.cfg"
+# binkd 1.1a's own reading of the same, for scale: it is quadratic in the domain lines.
+if command -v binkd >/dev/null; then
+    start=$EPOCHREALTIME
+    binkd -d "$work/domains.cfg" >/dev/null 2>&1 || true
+    printf '%-44s %6s s\n' '40,000 domains and nodes, binkd -d' \
+        "$(perl -e 'printf "%.2f", $ARGV[1] - $ARGV[0]' "$start" "$EPOCHREALTIME")"
+fi

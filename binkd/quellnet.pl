@@ -16,11 +16,14 @@ In F<binkd.cfg> (every C<perl-var> line is optional):
 
 =head1 DESCRIPTION
 
-When a call of ours fails through a fault of the remote or of the way to it, the hook has the
-B<quellnet> tool raise the node's hold flag. The next time binkd is about to call a node whose flag
-is younger than an hour, the hook writes binkd's own hold file for the node, so that binkd makes no
-further call until the hour is over, and skips that one call. The full guide is
-F</usr/share/doc/quellnet/README.binkd>.
+This file makes binkd stop calling a node for an hour after a call to the node failed. A hold is
+the state of a node that binkd doesn't call. The flag is an empty file in the flag directory,
+which the B<quellnet> tool makes. binkd's hold file is the F<.hld> file in binkd's outbound.
+
+When a call of ours fails through the remote or the way to it, the hook runs the tool, and the
+tool makes the node's flag. The next time binkd is about to call the node, the hook writes
+binkd's hold file and skips that call. binkd then makes no call to the node until the flag is an
+hour old. The guide is F</usr/share/doc/quellnet/README.binkd>.
 
 =head1 SETTINGS
 
@@ -28,47 +31,54 @@ F</usr/share/doc/quellnet/README.binkd>.
 
 =item quellnet_flags
 
-The flag directory: an absolute path, optionally with a trailing C</>, or such a path followed by
-C</.EXT> to name the flags' extension (default C<.hat>). No component of the path may be empty,
-C<.>, or begin with C<..>. Default F</var/spool/ftn/quellnet>, made
-(mode 0750) when missing. Any other form is logged when binkd starts, and nothing is held. A
-directory that others than binkd's user can write, or replace through a directory above it or a
-link on its way (a sticky directory such as F</tmp> doesn't count), is logged as unsafe and holds
-nothing; a group-writable one is logged as a warning, and unsafe under a binkd run as root.
+The flag directory. It is an absolute path, with or without a trailing C</>. A path followed by
+C</.EXT> names the flags' extension; the default is C<.hat>. No component of the path may be
+empty or C<.>, or begin with C<..>. The default is F</var/spool/ftn/quellnet>. The hook makes the
+directory, mode 0750, when it is missing. The hook logs any other form when binkd starts, and
+then holds nothing.
+
+The hook uses no flag from a directory that another user could change. Another user is anyone but
+binkd's user and root. Such a directory is one that another user owns, whatever its mode, or one
+that others can write. A directory above it of that kind, or a link on its way, counts as well.
+A sticky directory above, such as F</tmp>, doesn't count for the mode. A directory that its group
+can write is logged as a warning. If binkd runs as root, such a directory is unsafe.
 
 =item quellnet_masks
 
-Blank-separated address masks for the tool; quote a value of more than one. Default C<all>.
+Address masks for the tool, separated by blanks. Quote a value of more than one mask. The default
+is C<all>.
 
 =item quellnet_when
 
-C<failed> (the default), C<session> or C<both>, in any case. C<failed> holds the node we called
-after a failure of the remote's; C<session> holds, after each session, the remote's addresses
-whose passwords binkd checked in it.
+C<failed> (the default), C<session> or C<both>, in any case. With C<failed>, the hook holds the
+node that we called after a failure of the remote. With C<session>, the hook holds, after each
+session, the remote's addresses whose passwords binkd checked in it.
 
 =item quellnet_tool
 
-The tool to run, never through a shell. Default C<quellnet>, found on C<PATH>.
+The tool to run. The default is C<quellnet>, found on C<PATH>. The hook starts it with an
+argument list, never through a shell.
 
 =back
 
 =head1 START CHECKS
 
-The settings, the flag directory and, under a binkd run as root, each outbound are checked when
-binkd loads this file: at start, and again in each of binkd's processes that reloads an edited
-configuration (C<binkd -C>). The checks run in a child process, which hands its lines to binkd's
-log and ends. Under a binkd run as root, the hook writes no hold file into an outbound that a
-user other than root could write or replace, and skips each call to a held node itself.
+The hook checks the settings and the flag directory when binkd loads this file. If binkd runs as
+root, it checks each outbound as well. binkd loads the file at start. It loads it again in each
+process that reloads an edited configuration (C<binkd -C>). The checks run in a child process,
+which hands its lines to binkd's log and ends. If binkd runs as root, the hook writes no hold file
+into an outbound that another user could write or replace. It then skips each call to a held node
+itself.
 
 =head1 MODULES
 
-The hook's code is in modules in F<lib> next to this file's real place (installed:
-F</usr/share/quellnet/binkd/lib>): L<Quellnet::Name> at load, for a call to a node without a
-flag, and L<Quellnet::Failure>, L<Quellnet::Hold>, L<Quellnet::HoldFile>,
+The hook's code is in modules in F<lib> next to this file's real place. Installed, that is
+F</usr/share/quellnet/binkd/lib>. The hook loads L<Quellnet::Name> with this file. A call to a
+node without a flag needs no other module. The hook loads L<Quellnet::Failure>, L<Quellnet::Hold>, L<Quellnet::HoldFile>,
 L<Quellnet::Directory>, L<Quellnet::Runner> and L<Quellnet::Start> in the process that first
-needs them. No other directory is searched for
-them. A module whose version is not this file's is refused with one line at level 1, and nothing
-is held by it: binkd must be restarted to load a new hook.
+needs them. No other directory is searched for them. A module whose version is not this file's is
+refused with one line at level 1, and nothing is held then. binkd must be restarted to load a new
+hook.
 
 =head1 WHICH FAILURES HOLD
 
@@ -80,16 +90,18 @@ session that failed on our side (a full inbound) hold nothing; each is logged at
 
 =head1 LIFTING A HOLD
 
-Remove the flag and binkd's hold file, or run C<quellnet-holds --lift ADDRESS>. When a later host
-of a node answers in the same call, even with a fault that holds nothing (busy, another node, a
-refused session), the hold that an earlier host's failure raised is lifted by the hook, unless a
-live hold was there before.
+Remove the flag and binkd's hold file, or run C<quellnet-holds --lift ADDRESS>. A node can have
+several hosts. When a later host answers in the same call, the hook lifts the hold that an earlier
+host's failure raised. It does so even when the later host answers with a fault that holds
+nothing, such as busy, another node or a refused session. A hold that was there before the call
+stays.
 
 =head1 A SYSOP'S OWN HOOKS FILE
 
-binkd loads one hooks file. Require this one at the top of yours and call C<quellnet_on_start>,
-C<quellnet_on_call>, C<quellnet_on_error> and C<quellnet_after_session> from your hooks; a hook
-your file does not define is ours. The start checks run once, when the require loads this file.
+binkd loads one hooks file. Require this one at the top of yours, and call
+C<quellnet_on_start>, C<quellnet_on_call>, C<quellnet_on_error> and C<quellnet_after_session>
+from your hooks. A hook that your file does not define is ours. The start checks run once, when
+the require loads this file.
 
 =head1 SEE ALSO
 

@@ -47,6 +47,7 @@ make_deb() {
     # The aging of the default flag directory, a conffile: dpkg keeps a sysop's edits of it.
     mkdir -p "$root/etc/cron.d"
     cp "$top/packaging/deb/cron" "$root/etc/cron.d/quellnet"
+    install -D -m 0755 "$top/packaging/deb/quellnet-age" "$root/usr/share/quellnet/quellnet-age"
     local size script
     size=$(installed_size "$root")
     mkdir "$root/DEBIAN"
@@ -81,6 +82,8 @@ make_tarball() {
     done
     rmdir "$stage/$name/share/doc/quellnet" "$stage/$name/share/doc"
     cp "$top/README.md" "$top/README.ru.md" "$top/LICENSE" "$top/CHANGELOG.md" "$stage/$name/"
+    # The aging script that the .deb's cron file runs, for a cron file of the sysop's own.
+    install -m 0755 "$top/packaging/deb/quellnet-age" "$stage/$name/contrib/quellnet-age"
     settle "$stage/$name"
     pack_tar "$name"
 }

@@ -63,8 +63,13 @@ build_and_test() {
 need_packages cmake ninja-build g++ libc6-dev libgtest-dev zlib1g-dev util-linux \
     mandoc man-db groff-base dpkg-dev clang-format lintian perl python3 zip unzip binkd cron \
     libperl-critic-perl shellcheck
+# In a checkout the tests take from git: the lint its files, the package test 1.3.0's tree, the
+# reproducibility test a clone. Other sources they walk or copy.
+if [ -e .git ]; then
+    need_packages git
+fi
 clang-format --dry-run --Werror src/*/*.cpp src/*/*.h fuzz/*.cpp fuzz/*.h
-shellcheck -x .ci/run packaging/deb/preinst packaging/deb/postinst packaging/deb/postrm cmake/*.sh.in scripts/*.sh tests/*.sh bench/*.sh
+shellcheck -x .ci/run packaging/deb/preinst packaging/deb/postinst packaging/deb/postrm packaging/deb/quellnet-age cmake/*.sh.in scripts/*.sh tests/*.sh bench/*.sh
 build_and_test linux
 
 need_packages g++-aarch64-linux-gnu g++-arm-linux-gnueabi qemu-user googletest
@@ -83,9 +88,5 @@ build_and_test windows-x86
 
 # The Linux tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 build_and_test sanitize
-# The reproducibility test clones a git checkout; other sources it copies.
-if [ -e .git ]; then
-    need_packages git
-fi
 bash tests/reproducible.sh || [ $? = 125 ] # 125: a case this machine can't run was skipped
 bash scripts/fuzz.sh "${QUELLNET_FUZZ_SECONDS:-15}"

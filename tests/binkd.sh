@@ -6,7 +6,10 @@
 # function that stands alone: it starts the servers it needs (start_servers does it once) and has
 # its own configurations and directories. The named ones run, or all in their order here; then the
 # logs are checked and nothing may be left running.
+# Without binkd only the scenarios that need perl and the tool alone run (hook_file, names and
+# later_hold_file_kept), and the rest shows as skipped.
 # Usage: binkd.sh PATH-TO-QUELLNET [SCENARIO...]
+# One scenario: binkd.sh build/linux/quellnet stopped_tools (the name without scenario_).
 # shellcheck disable=SC2016 # the perl and sh programs in single quotes expand nothing on purpose
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,11 +21,7 @@ use_tool "$1"
 shift
 hook=$(absolute "$here/../binkd/quellnet.pl")
 sysop_hooks=$(absolute "$here/binkd_sysop_hooks.pl")
-if ! command -v binkd >/dev/null; then
-    skip "binkd is not installed"
-    finish
-    exit
-fi
+short_tool_hooks=$(absolute "$here/binkd_short_tool_hooks.pl")
 account= # the local account a scenario added, removed at the end
 before_cleanup() {
     stop_all
@@ -198,6 +197,35 @@ scenario_broken_off_holds() {
     poll broken 2:5020/13
     expect "two hosts: both tried" test "$(count "trying 127.0.0.1")" = 2
     expect "two hosts: one hold" test "$(count "QUELLNET: trafic for 2:5020/13 hold (HAT)")" = 1
+}
+
+# A remote that accepts the call and never speaks, and one that stops after its first frame, are
+# broken off by binkd's timeout (2 s here): each holds the node called, once, and the next call is
+# skipped.
+scenario_timeout_holds() {
+    start_listener silent silent "$(free_port)"
+    start_listener stall stall "$(free_port)"
+    local name node port flag
+    while IFS='|' read -r name node port; do
+        client "timeout-$name" "node $node@fidonet 127.0.0.1:${port_of[$port]} -" "timeout 2"
+        poll "timeout-$name" "$node"
+        expect "$name: called" called
+        expect "$name: binkd's timeout ends it ($took s)" logged "timeout!"
+        expect "$name: the node called is held, once" \
+            test "$(count "QUELLNET: trafic for $node hold (HAT)")" = 1
+        expect "$name: no other hold" test "$(count "QUELLNET: trafic")" = 1
+        expect "$name: no line says there is no hold" not logged "no hold for"
+        flag=$(flag_of "$node.0" "$conf_dir/timeout-$name/flags")
+        expect "$name: flag raised" test -f "$flag"
+        shown[timeout_$name]=$log
+        poll "timeout-$name" "$node"
+        expect "$name: the next call is skipped" logged "call aborted by Perl on_call()"
+        expect "$name: not called again" not_called
+    done <<'EOF'
+silent|2:5020/31|silent
+stall|2:5020/32|stall
+EOF
+    stop "${pid_for[silent]}" "${pid_for[stall]}"
 }
 
 # A call whose first host refuses and whose second answers had its session: the hold the first
@@ -408,27 +436,7 @@ session" <<<"${shown[claim]}"
 # own (not the one its listing opens) and binkd's, after a secure session in session mode.
 scenario_tool_descriptors() {
     local lister="$conf_dir/listing tool"
-    cat >"$lister" <<'EOF'
-#!/usr/bin/perl
-# Stands in for the tool: lists the descriptors it was started with (not the one its listing
-# opens) and its parent's into the file named after it, and reports as the tool does.
-use strict;
-use warnings;
-sub listed {
-    my ($directory) = @_;
-    opendir my $fds, $directory or return "none: $!";
-    my $listing = fileno $fds;
-    my @open = sort { $a <=> $b } grep { /\A\d+\z/ && $_ != $listing } readdir $fds;
-    closedir $fds;
-    return "@open";
-}
-my $own = listed('/proc/self/fd');
-my $parent = listed('/proc/' . getppid() . '/fd');
-open my $out, '>>', "$0.out" or die "$0.out: $!\n";
-print {$out} "own $own; parent $parent\n";
-close $out;
-print "QUELLNET: listed for $ARGV[0]\n";
-EOF
+    cp "$here/binkd_listing_tool.pl" "$lister"
     chmod +x "$lister"
     "$lister" x 7</dev/null >/dev/null
     expect "descriptors: the stand-in sees one it was given" \
@@ -540,15 +548,7 @@ scenario_hold_file_unwritable() {
 
 # on_call_direct DIR: the hook's on_call for 2:5020/3@fidonet, run by perl as binkd would, with
 # the flags in DIR/flags and the outbound DIR/out; its log lines and its result.
-on_call_direct() {
-    perl -e 'our (%config, %domain, $addr);
-        sub Log { print "$_[1]\n" }
-        require $ARGV[0];
-        %config = (quellnet_flags => "$ARGV[1]/flags");
-        %domain = (fidonet => {path => $ARGV[1], dir => "out", defzone => 2});
-        $addr = "2:5020/3\@fidonet";
-        print "on_call: ", on_call(), "\n"' "$hook" "$1"
-}
+on_call_direct() { perl "$here/binkd_on_call.pl" "$hook" "$1"; }
 
 # binkd doesn't call a node while its hold file holds, so these run the hook's on_call itself:
 # a hold file with a later time stays as it is, one with an earlier time is moved on.
@@ -580,7 +580,7 @@ $(shown "$until") by $flag; binkd holds it by $hold" <<<"$out"
 scenario_not_a_flag() {
     client odd
     mkdir "$conf_dir/odd/flags"
-    local flag kind round
+    local flag kind round poll_seconds=20 # a hook that opened a FIFO would wait for a writer
     flag=$(flag_of 2:5020/3.0 "$conf_dir/odd/flags")
     touch "$work/elsewhere"
     for kind in link directory fifo 'hard link'; do
@@ -594,6 +594,8 @@ scenario_not_a_flag() {
         for round in first second; do
             poll odd 2:5020/3
             expect "$kind at the flag's name: $round call made ($took s)" called
+            [ "$kind" != fifo ] || expect "fifo at the flag's name: $round call within the \
+deadline of $poll_seconds s" test "$took" -lt "$poll_seconds"
             expect "$kind at the flag's name: $round call not held" not logged "is held until"
         done
         case $kind in
@@ -808,18 +810,20 @@ $conf_dir/no parent/flags: No such file or directory; no node is held until it e
         "quellnet: perl-var quellnet_when sometimes is not failed, session or both; failed is used")" = 1
 }
 
-# A tool that sleeps, deaf to TERM, is killed after 10 s; one that floods its output is read up to
-# 4 KiB.
+# A tool that sleeps, deaf to TERM, is killed when the hook's limit has passed (10 s, cut to 2 s
+# here by the test's own hooks file around ours); one that floods its output is read up to 4 KiB.
 scenario_stopped_tools() {
     printf '#!/usr/bin/perl\n$SIG{TERM} = "IGNORE";\nsleep 60;\n' >"$conf_dir/sleeping tool"
     printf '#!/usr/bin/perl\n$| = 1; print "flood " x 100, "\\n" while 1;\n' >"$conf_dir/flooding tool"
     chmod +x "$conf_dir/sleeping tool" "$conf_dir/flooding tool"
-    client sleeping "perl-var quellnet_tool $(q "$conf_dir/sleeping tool")"
+    client sleeping "perl-hooks $(q "$short_tool_hooks")" "perl-var quellnet_hook $(q "$hook")" \
+        "perl-var quellnet_tool $(q "$conf_dir/sleeping tool")"
     poll sleeping 2:5020/3
     shown[sleeping]=$log
-    expect "sleeping tool: binkd goes on ($took s)" test "$took" -lt 20
+    # 2 s and at most a second more, and binkd's own time: the 10 s of the shipped limit fail it
+    expect "sleeping tool: binkd goes on ($took s)" test "$took" -lt 8
     expect "sleeping tool: the stop logged" logged "quellnet: $conf_dir/sleeping tool took more \
-than 10 s for 2:5020/3.0 and was stopped; the call goes on"
+than 2 s for 2:5020/3.0 and was stopped; the call goes on"
     expect "sleeping tool: it is gone" test -z "$(pgrep -f -- "$conf_dir/sleeping tool")"
     client flooding "perl-var quellnet_tool $(q "$conf_dir/flooding tool")"
     poll flooding 2:5020/3
@@ -935,13 +939,8 @@ EOF
 # that names the extension.
 scenario_names() {
     mkdir -p names
-    perl -e 'srand 7; for (1 .. 300) { my $a = int(rand 7) + 1 . ":" . int(rand 30000) . "/"
-        . int(rand 9999) . "." . (qw(0 00 05 1 10 123 0 7))[rand 8]; print "$a\n" }' >addresses
     # the hook's names of them all at once, every second one with the extension named
-    perl -I"$(dirname "$hook")/lib" -MQuellnet::Name -e 'my $n = 0;
-        while (my $a = <STDIN>) { chomp $a; my $dir = $ARGV[0] . (++$n % 2 ? "" : "/.HLD");
-            print "$a|$dir|", Quellnet::Name::flag_path($dir, $a), "\n" }' "$work/names" \
-        <addresses >named
+    perl "$here/binkd_names.pl" "$hook" "$work/names" >named
     local mismatches=0 address dir flag
     while IFS='|' read -r address dir flag; do
         "${tool[@]}" "$address" 1 "$dir" all >/dev/null
@@ -966,8 +965,8 @@ check_logs_clean() {
 show_logs() {
     [ -n "${QUELLNET_BINKD_SHOW-}" ] || return 0
     local name
-    for name in sysop claim secure broken sysop_hold other_node intruder full setup sleeping daemon \
-        lost reload root; do
+    for name in sysop claim secure broken timeout_silent timeout_stall sysop_hold other_node \
+        intruder full setup sleeping daemon lost reload root; do
         printf '==== %s\n%s\n' "$name" "${shown[$name]-}"
     done
 }
@@ -979,19 +978,14 @@ check_nothing_left() {
     expect "no binkd left running" test -z "$(pgrep -f -- "$work/" || true)"
 }
 
-# The scenarios named, or all of them in the order they are written in here.
-scenarios=("$@")
-if [ ${#scenarios[@]} = 0 ]; then
-    mapfile -t scenarios < <(sed -n 's/^scenario_\([a-z_]*\)() {$/\1/p' "$here/binkd.sh")
+# Without binkd, the scenarios that need only perl and the tool run, of those named or of all.
+if ! command -v binkd >/dev/null; then
+    skip "binkd is not installed: only the scenarios without binkd run"
+    run_scenarios_among "hook_file names later_hold_file_kept" "$0" "$@"
+    finish
+    exit
 fi
-for name in "${scenarios[@]}"; do
-    name=${name#scenario_}
-    if declare -F "scenario_$name" >/dev/null; then
-        "scenario_$name"
-    else
-        fail "no scenario $name"
-    fi
-done
+run_scenarios "$0" "$@"
 check_logs_clean
 show_logs
 check_nothing_left

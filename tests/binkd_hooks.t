@@ -181,7 +181,7 @@ my @calls = (
     ['refused', {}, ['call', [error => 1, 'Connection refused']], [$raised], 1, 1],
     ['two hosts refuse', {}, ['call', [error => 1, 'Connection refused'],
         [error => 1, 'Connection refused']], [$raised], 1, 1],
-    ['timed out', {}, ['call', [error => 5, 'timeout']], [$raised], 1, 1],
+    ['timed out', {}, ['call', [error => 4, 'Timeout!'], [session => 0]], [$raised], 1, 1],
     ['broken off', {}, ['call', [error => 4, 'connection closed by foreign host'], [session => 0]],
         [$raised], 1, 1],
     ['refused, then a host answers', {}, ['call', [error => 1, 'Connection refused'],
@@ -223,8 +223,9 @@ my @calls = (
         [error => 1, 'Connection refused'], [error => 6, 'Remote has no needed AKA']],
         ["1 quellnet: TOOLADDR not held: QUELLNET: Can't create flag (read-only file system)."
             . ' (status 77); the call goes on', "2 quellnet: no hold for NODE: $aka"], 0, 1],
-    ['failed on our side', {}, ['call', [error => 4, 'recv: Bad address'], [session => 0]],
-        ['2 quellnet: no hold for NODE: the session failed on our side (recv: Bad address)'], 0, 0],
+    ['failed on our side', {}, ['call', [error => 4, 'Local error saving file'], [session => 0]],
+        ['2 quellnet: no hold for NODE: the session failed on our side (Local error saving file)'],
+        0, 0],
     ['failed with no fault named', {}, ['call', [session => 0]], ['2 quellnet: no hold for NODE:'
         . " the session failed, and binkd named no fault of the remote's"], 0, 0],
     ['busy twice', {}, ['call', [error => 3, 'got M_BSY: Too many servers'],

@@ -135,73 +135,16 @@ mount_small() {
 #   idle PORT              a connection to PORT that sends nothing and stays open
 #   intruder PORT ADDRESS  a connection to PORT that presents ADDRESS (M_NUL, M_ADR) and stays open
 #   bare PORT ADDRESS      a binkp remote that presents ADDRESS, offers no CRAM-MD5, and waits
+#   silent PORT            accepts each connection, keeps it open and never sends a byte
+#   stall PORT             accepts each connection, sends one M_NUL frame, then nothing
 start_listener() {
     local name=$1
     shift
     port_of[$name]=$2
-    [ -f "$work/listener.pl" ] || listener_script >"$work/listener.pl"
-    perl "$work/listener.pl" "$@" >"$work/$name.listener" 2>&1 &
+    perl "$lib_dir/binkd_listener.pl" "$@" >"$work/$name.listener" 2>&1 &
     pid_for[$name]=$!
     daemons+=("$!")
     expect "$name: the $1 stand-in is ready" wait_for ready "$work/$name.listener"
-}
-listener_script() {
-    cat <<'EOF'
-use strict;
-use warnings;
-use IO::Socket::INET;
-use Socket qw(PF_INET SOCK_STREAM SOL_SOCKET SO_REUSEADDR inet_aton pack_sockaddr_in);
-
-my ($mode, $port, $address) = @ARGV;
-$| = 1;
-# A binkp command frame: 0x8000 | length, the command (0 M_NUL, 1 M_ADR), its text.
-sub frame {
-    my ($socket, $command, $text) = @_;
-    my $data = chr($command) . $text;
-    syswrite $socket, pack('n', 0x8000 | length $data) . $data;
-}
-sub listener {
-    return IO::Socket::INET->new(Listen => 5, ReuseAddr => 1, LocalAddr => "127.0.0.1:$port")
-        || die "listen on $port: $!\n";
-}
-sub caller_socket {
-    return IO::Socket::INET->new(PeerAddr => "127.0.0.1:$port") || die "connect to $port: $!\n";
-}
-if ($mode eq 'hangup') {
-    my $listener = listener();
-    print "ready\n";
-    while (my $connection = $listener->accept) { close $connection }
-} elsif ($mode eq 'full') {
-    socket my $listener, PF_INET, SOCK_STREAM, 0 or die "socket: $!\n";
-    setsockopt $listener, SOL_SOCKET, SO_REUSEADDR, 1;
-    bind $listener, pack_sockaddr_in($port, inet_aton('127.0.0.1')) or die "bind: $!\n";
-    listen $listener, 0 or die "listen: $!\n";
-    my @waiting = map { IO::Socket::INET->new(PeerAddr => "127.0.0.1:$port", Blocking => 0) } 1 .. 4;
-    print "ready\n";
-    sleep 600;
-} elsif ($mode eq 'idle') {
-    my $connection = caller_socket();
-    print "ready\n";
-    sleep 600;
-} elsif ($mode eq 'intruder') {
-    my $connection = caller_socket();
-    frame($connection, 0, 'SYS intruder');
-    frame($connection, 1, $address);
-    print "ready\n";
-    sleep 600;
-} elsif ($mode eq 'bare') {
-    my $listener = listener();
-    print "ready\n";
-    my $connection = $listener->accept or die "accept: $!\n";
-    frame($connection, 0, 'SYS bare');
-    frame($connection, 1, $address);
-    my $ignored;
-    1 while sysread $connection, $ignored, 4096;
-    sleep 600;
-} else {
-    die "no mode $mode\n";
-}
-EOF
 }
 
 # wait_for TEXT FILE [TENTHS]: waits up to TENTHS tenths of a second (100) for TEXT in FILE.

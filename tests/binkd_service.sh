@@ -2,8 +2,11 @@
 # The packaged hook and tool under Debian's binkd service: a client binkd runs in the sandbox that
 # the installed unit file describes (its user, group, read-only system, writable paths, private
 # /tmp), with the tool and the hook installed from the build's .deb. Each case is a scenario_
-# function, run in order at the end.
-# Usage: binkd_service.sh BUILD-DIR
+# function: the named ones run, or all in their order here. Then the package is purged and the
+# test's directories are removed, whichever ran.
+# Usage: binkd_service.sh BUILD-DIR [SCENARIO...]
+# One scenario (as root, under the lock of the machine's package tests):
+#   flock /root/ci/pkg.lock bash tests/binkd_service.sh build/linux shell_call
 # shellcheck disable=SC2016 # the perl and sh programs in single quotes expand nothing on purpose
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,6 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=examples.sh
 . "$here/examples.sh"
 build=$(cd "$1" && pwd)
+shift
 unit=/lib/systemd/system/binkd.service
 hook=/usr/share/quellnet/binkd/quellnet.pl
 default_flags=/var/spool/ftn/quellnet
@@ -296,19 +300,14 @@ scenario_flags_outside() {
 # log. Where the machine has no /dev/log, a listener of the test's takes the log's datagrams.
 scenario_shell_call() {
     local script listener='' syslog=$work/syslog
+    needs default_flags # its hook makes the default flag directory
     if ! script=$(example shell-call "$here/../README.md"); then
         fail "the README's shell-call block"
         return
     fi
     if [ ! -e /dev/log ]; then
         echo devlog >>"$journal"
-        perl -MIO::Socket::UNIX -MSocket -e '
-            my $log = IO::Socket::UNIX->new(Type => SOCK_DGRAM, Local => "/dev/log") or die "$!\n";
-            chmod 0666, "/dev/log";
-            open my $out, ">>", $ARGV[0] or die "$!\n";
-            $out->autoflush(1);
-            print $out "listening\n";
-            while (defined $log->recv(my $line, 65536)) { print $out "$line\n" }' "$syslog" &
+        perl "$here/binkd_service_syslog.pl" "$syslog" &
         listener=$!
         wait_for listening "$syslog" || fail "shell call: the system log's listener"
     fi
@@ -329,8 +328,123 @@ scenario_shell_call() {
     rm -f "$default_flags"/*
 }
 
+# An upgrade under a running binkd that loads the hook, as the service runs it: the package's
+# postinst has binkd reload its configuration, and the next failed call runs the new hook, while
+# a session that was open goes on. The old package is this one under an earlier version, with a
+# hook that logs a line of its own at each call. The postinst reads /etc/binkd/binkd.cfg: in the
+# mount namespace of each run it is the daemon's configuration, and policy-rc.d (which may deny
+# every service action, as in a container) is the case's.
+# in_setup CONFIG POLICY COMMAND...: COMMAND with CONFIG as binkd's configuration and POLICY's
+# exit status as policy-rc.d's; where this machine has no policy-rc.d, POLICY must be 0.
+in_setup() {
+    printf '#!/bin/sh\nexit %s\n' "$2" >"$work/policy-$2"
+    chmod 0755 "$work/policy-$2"
+    unshare -m bash -c 'exec 9<&-; mount --bind "$1" /etc/binkd/binkd.cfg &&
+        if [ -e /usr/sbin/policy-rc.d ]; then mount --bind "$2" /usr/sbin/policy-rc.d; fi &&
+        exec "${@:3}"' - "$1" "$work/policy-$2" "${@:3}"
+}
+# sighups: how many times the daemon's log says it got SIGHUP.
+sighups() { grep -c 'got SIGHUP' "$log_dir/daemon.log" 2>/dev/null; }
+# daemon_poll NODE: a poll of NODE (net/node, in hex as binkd names its files) for the daemon.
+daemon_poll() {
+    touch "$conf_dir/daemon/out/$1.ilo"
+    chown "$service_user:$service_group" "$conf_dir/daemon/out/$1.ilo"
+}
+scenario_upgrade_reload() {
+    local tree=$work/old-package old_deb=$work/quellnet_old.deb pid_file=$spool/daemon.pid
+    local said lines session hups
+    dpkg-deb -R "$deb" "$tree"
+    sed -i "s/^Version: .*/Version: $version~old/" "$tree/DEBIAN/control"
+    sed -i 's/^sub quellnet_on_call {$/&\n    main::Log(1, "the old hook calls");/' "$tree$hook"
+    dpkg-deb --root-owner-group -Zgzip --build "$tree" "$old_deb" >/dev/null
+    while_locked dpkg -i "$old_deb" >"$work/dpkg-old.log" 2>&1
+    expect "upgrade: the old package installed" \
+        test "$(dpkg-query -W -f='${Version}' quellnet)" = "$version~old"
+    write_config daemon 2:5020/1@fidonet "$(free_port)" \
+        "node 2:5020/3@fidonet 127.0.0.1:$down_port -" "node 2:5020/4@fidonet 127.0.0.1:$down_port -" \
+        "perl-hooks $(q "$hook")" "perl-var quellnet_flags $(q "$conf_dir/daemon/flags")" \
+        "pid-file $(q "$pid_file")" "rescan-delay 1"
+    mkdir -p "$conf_dir/daemon/flags"
+    chown -R "$service_user:$service_group" "$spool"
+    start_daemon daemon -C
+    local daemon=$daemon_pid
+    expect "upgrade: the daemon runs" wait_for 'clientmgr started' "$log_dir/daemon.log"
+    daemon_poll 139c0003
+    expect "upgrade: before it, a failed call runs the old hook" \
+        wait_for 'the old hook calls' "$log_dir/daemon.log" 300
+    expect "upgrade: before it, the old hook holds the node" \
+        wait_for 'QUELLNET: trafic for 2:5020/3 hold' "$log_dir/daemon.log" 300
+    start_listener session idle "$(sed -n 's/^iport //p' "$conf_dir/daemon.cfg")"
+    expect "upgrade: a session is open" wait_for 'incoming session' "$log_dir/daemon.log"
+    session=$(ps -o pid= -o args= --ppid "$daemon" | awk '$2 == "binkd:" && $3 == "i" { print $1 }')
+    lines=$(wc -l <"$log_dir/daemon.log")
+    said=$(in_setup "$conf_dir/daemon.cfg" 0 dpkg -i "$deb" 2>&1 </dev/null)
+    expect "upgrade: installed ($said)" test "$(dpkg-query -W -f='${Version}' quellnet)" = "$version"
+    expect "upgrade: the terminal says that binkd reloads ($said)" grep -qxF \
+        "quellnet: binkd (pid $daemon) reloads its configuration and with it the new hook; its sessions go on" \
+        <<<"$said"
+    expect "upgrade: binkd reloads its configuration" \
+        wait_for 'Reloading configuration' "$log_dir/daemon.log"
+    daemon_poll 139c0004
+    expect "upgrade: after it, a failed call holds the node" \
+        wait_for 'QUELLNET: trafic for 2:5020/4 hold' "$log_dir/daemon.log" 300
+    log=$(tail -n "+$((lines + 1))" "$log_dir/daemon.log")
+    expect "upgrade: after it, the old hook runs no more" not logged 'the old hook calls'
+    expect "upgrade: the open session goes on" test -n "$session" -a -d "/proc/$session"
+    expect "upgrade: binkd keeps running" test -d "/proc/$daemon"
+    # The postinst again, as on each configure: a policy that denies the reload, a configuration
+    # that loads another hooks file, one whose binkd is not running. Only the first says anything.
+    hups=$(sighups)
+    said=$(in_setup "$conf_dir/daemon.cfg" 101 /var/lib/dpkg/info/quellnet.postinst configure \
+        "$version" 2>&1)
+    expect "policy denies: the terminal says so and how to reload ($said)" test "$said" = \
+        "quellnet: binkd (pid $daemon) keeps the old hook: the local policy (policy-rc.d) denies reloading it; run kill -HUP $daemon to load the new one"
+    sed "s|^perl-hooks .*|perl-hooks $spool/other.pl|" "$conf_dir/daemon.cfg" >"$spool/other.cfg"
+    said=$(in_setup "$spool/other.cfg" 0 /var/lib/dpkg/info/quellnet.postinst configure \
+        "$version" 2>&1)
+    expect "another hooks file: binkd is left alone, nothing said ($said)" test -z "$said"
+    sed "s|^pid-file .*|pid-file $spool/none.pid|" "$conf_dir/daemon.cfg" >"$spool/stopped.cfg"
+    said=$(in_setup "$spool/stopped.cfg" 0 /var/lib/dpkg/info/quellnet.postinst configure \
+        "$version" 2>&1)
+    expect "no binkd runs: nothing said ($said)" test -z "$said"
+    sleep 1
+    expect "none of these reloaded binkd" test "$(sighups)" = "$hups"
+    # Under systemd, binkd.service is reloaded through deb-systemd-invoke, which asks systemd
+    # (its unit's ExecReload sends SIGHUP). There is no systemd here: stand-ins of systemctl and
+    # deb-systemd-invoke note their calls, and systemctl says whether the unit is active.
+    local active calls
+    if [ -x /usr/bin/systemctl ] && [ -x /usr/bin/deb-systemd-invoke ]; then
+        for active in 0 3; do
+            calls=$work/systemd-calls-$active
+            printf '#!/bin/sh\necho "systemctl $*" >>"%s"\nexit %s\n' "$calls" "$active" \
+                >"$work/systemctl-$active"
+            printf '#!/bin/sh\necho "deb-systemd-invoke $*" >>"%s"\n' "$calls" >"$work/invoke-$active"
+            chmod 0755 "$work/systemctl-$active" "$work/invoke-$active"
+            said=$(in_setup "$spool/stopped.cfg" 0 unshare -m bash -c 'mount -t tmpfs tmpfs /run &&
+                mkdir -p /run/systemd/system && mount --bind "$1" /usr/bin/systemctl &&
+                mount --bind "$2" /usr/bin/deb-systemd-invoke && exec "${@:3}"' - \
+                "$work/systemctl-$active" "$work/invoke-$active" \
+                /var/lib/dpkg/info/quellnet.postinst configure "$version" 2>&1)
+            if [ "$active" = 0 ]; then
+                expect "systemd, binkd.service active: reloaded through deb-systemd-invoke" \
+                    test "$(cat "$calls" 2>&1)" = "systemctl --quiet is-active binkd.service
+deb-systemd-invoke try-reload-or-restart binkd.service"
+                expect "systemd, binkd.service active: the terminal says so ($said)" test "$said" = \
+                    "quellnet: binkd.service reloads its configuration and with it the new hook; its sessions go on"
+            else
+                expect "systemd, binkd.service not active: nothing reloaded" \
+                    test "$(cat "$calls" 2>&1)" = "systemctl --quiet is-active binkd.service"
+                expect "systemd, binkd.service not active: nothing said ($said)" test -z "$said"
+            fi
+        done
+    else
+        skip "the postinst under systemd: no systemctl or deb-systemd-invoke to stand in for"
+    fi
+    stop "$daemon" "${pid_for[session]}"
+}
+
 # The package is purged, and the test's directories with it.
-scenario_cleaned_up() {
+check_cleaned_up() {
     before_cleanup
     expect "the package is removed" test ! -e "$hook" -a ! -e /usr/bin/quellnet
     expect "the package is purged: dpkg knows it no more" not package_known
@@ -339,10 +453,10 @@ scenario_cleaned_up() {
         2>/dev/null)"
 }
 
-scenario_sandbox
-scenario_default_flags
-scenario_flags_outside
-no_perl_trouble plain outside missing
-scenario_shell_call
-scenario_cleaned_up
+run_scenarios "$0" "$@"
+# The binkd runs of default_flags and flags_outside, of those that ran, logged no Perl trouble.
+for name in plain outside missing; do
+    [ ! -e "$log_dir/$name.log" ] || no_perl_trouble "$name"
+done
+check_cleaned_up
 finish

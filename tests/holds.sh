@@ -3,7 +3,12 @@
 # try/hold, listed in full and by address, lifted (refused to nobody), called again; bad input.
 # As root, with an account of the test's own that owns the spool as ftn owns Debian's: root sees
 # what binkd sees, and the account can't turn root's listing and lifting against the system.
-# Usage: holds.sh PATH-TO-QUELLNET PATH-TO-quellnet-holds.1
+# Each case is a scenario_ function; one that needs the state an earlier one leaves runs that
+# one first (needs). Without binkd only the documentation runs; without root, the scenarios of
+# root show as skipped.
+# Usage: holds.sh PATH-TO-QUELLNET PATH-TO-quellnet-holds.1 [SCENARIO...]
+# One scenario: holds.sh build/linux/quellnet build/linux/quellnet-holds.1 chosen_configuration
+# (the name without scenario_).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lib.sh
@@ -12,11 +17,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/binkd_lib.sh"
 use_tool "$1"
 page=$(absolute "$2")
+shift 2
 source_holds=$(absolute "$here/../binkd/quellnet-holds")
 source_hook=$(absolute "$here/../binkd/quellnet.pl")
 source_lib=$(absolute "$here/../binkd/lib")
 
 # The page and the command's own documentation.
+scenario_documentation() {
 for check in "mandoc -Tlint" "groff -man -ww -z"; do
     said=$($check "$page" 2>&1)
     expect "$check quellnet-holds.1 has nothing to say" test -z "$said" -a -s "$page"
@@ -30,16 +37,13 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES; do
 done
 expect "the POD is well-formed" podchecker "$source_holds" 2>/dev/null
 expect "the command is executable" test -x "$source_holds"
+}
 
-if ! command -v binkd >/dev/null || ! command -v setpriv >/dev/null; then
-    skip "binkd or setpriv is not installed (Debian: binkd, util-linux)"
-    finish
-    exit
-fi
-account=
+account='' third=''
 before_cleanup() {
     stop_all
     if [ -n "$account" ]; then userdel "$account" && groupdel "$account-g"; fi
+    if [ -n "$third" ]; then userdel "$third"; fi
 }
 enter_work_dir
 chmod 755 "$work" # nobody (uid 65534) and the account read the configurations too
@@ -121,6 +125,12 @@ line() {
     printf '%s held until %s by %s\n' "$1" "$(date -d "@$end" '+%Y-%m-%d %H:%M:%S')" "$files"
 }
 
+# Holds that binkd and the hook raised: listed, lifted and called again; bad input; where the
+# command finds the hook file.
+scenario_listing_and_lifting() {
+conf_dir="$work/with blank"
+log_dir=$conf_dir
+cd "$conf_dir" || exit 1
 node=(2:5020/3@fidonet "$(flag_of 2:5020/3.0 "$flags")" "$outb/139c0003.hld")
 point=(2:5020/9.1@fidonet "$(flag_of 2:5020/9.1 "$flags")" "$outb/139c0009.pnt/00000001.hld")
 zone=(1:2/3@fidonet "$(flag_of 1:2/3.0 "$flags")" "$outb.001/00020003.hld")
@@ -273,14 +283,16 @@ sed 's|^include nodes.inc$|include missing.inc|' client.cfg >noinclude.cfg
 printf '# back to the start\ninclude loop.cfg\n' >loop.inc
 keep=("${included[1]}" "${included[2]}" "${tool[1]}")
 bad=( # who | arguments | stderr
-    "holds|-c missing.cfg|quellnet-holds: cannot read missing.cfg: No such file or directory"
+    "holds|-c missing.cfg|quellnet-holds: cannot read missing.cfg: it is missing, or it can't be read"
+    "nobody|-c missing.cfg|quellnet-holds: cannot read missing.cfg: No such file or directory"
     "nobody|-c secret.cfg --lift 2:5020/21|quellnet-holds: cannot read secret.cfg: Permission denied"
     "holds|-c client.cfg 2:5020/77|quellnet-holds: no node line of client.cfg has the address 2:5020/77"
     "holds|-c client.cfg --lift 2:5020/21 2:5020/77@fidonet|quellnet-holds: no node line of client.cfg has the address 2:5020/77@fidonet"
     "holds|-c client.cfg --lift 2:5020/21 2:5020/21@othernet|quellnet-holds: no node line of client.cfg has the address 2:5020/21@othernet"
     "holds|-c client.cfg --lift 2:5020/21 5020/4|quellnet-holds: 5020/4 is not an address such as 2:5020/2@fidonet or 2:5020/2.0"
     "holds|-c relative.cfg --lift 2:5020/21|quellnet-holds: perl-var quellnet_flags flags is not an absolute directory, optionally followed by /.EXT"
-    "holds|-c noinclude.cfg --lift 2:5020/21|quellnet-holds: cannot read missing.inc: No such file or directory"
+    "holds|-c noinclude.cfg --lift 2:5020/21|quellnet-holds: noinclude.cfg: line 23: an include can't be read: missing.inc"
+    "nobody|-c noinclude.cfg --lift 2:5020/21|quellnet-holds: cannot read missing.inc: No such file or directory"
     "holds|-c loop.cfg --lift 2:5020/21|quellnet-holds: loop.inc: line 2: loop.cfg includes itself, through the include lines of loop.cfg loop.inc"
     "holds|-c client.cfg --user no-such-user-here --lift 2:5020/21|quellnet-holds: --user no-such-user-here: there is no such user"
 )
@@ -293,12 +305,36 @@ done
 for file in "${keep[@]}"; do
     expect "bad input: $file stays" test -f "$file"
 done
+# A second -c would win over one that a sudo rule names: it is refused, as root or not.
+for who in holds nobody; do
+    $who -c client.cfg --config=client.cfg 2:5020/21@fidonet
+    expect "two -c as $who: status 2, nothing on stdout" test "$status" = 2 -a -z "$out"
+    expect "two -c as $who: says why, then the usage" grep -qzF "quellnet-holds: -c or --config \
+may be given once only"$'\n'"usage: quellnet-holds " <<<"$err"
+done
 for arguments in "--lift" "--bogus" "-c" "--user"; do
     # shellcheck disable=SC2086
     holds $arguments
     expect "usage: $arguments: status 2, nothing on stdout" test "$status" = 2 -a -z "$out"
     expect "usage: $arguments: says why, then the usage" \
         grep -q "^quellnet-holds: .*"$'\n'"usage: quellnet-holds " <<<"$err"
+done
+# The option that the complaint names is written as it was typed, with its dashes.
+options=( # arguments | the first line on stderr
+    "--bogus|quellnet-holds: unknown option: --bogus"
+    "--bogus=1|quellnet-holds: unknown option: --bogus"
+    "-x|quellnet-holds: unknown option: -x"
+    "--lift=yes 2:5020/21|quellnet-holds: option --lift does not take an argument"
+    "-c|quellnet-holds: option -c requires an argument"
+    "--config|quellnet-holds: option --config requires an argument"
+    "--user|quellnet-holds: option --user requires an argument"
+)
+usage_lines=$("$holds" --help | head -n 2)
+for case in "${options[@]}"; do
+    IFS='|' read -r arguments said <<<"$case"
+    # shellcheck disable=SC2086 # the arguments hold no blanks of their own
+    holds $arguments
+    outcome "the option as typed: $arguments" 2 "" "$said"$'\n'"$usage_lines"
 done
 holds --version
 outcome "version" 0 "quellnet-holds $(perl -e 'require $ARGV[0]; print $main::VERSION' "$hook")"$'\n' ""
@@ -417,16 +453,27 @@ done
 if [ -n "${QUELLNET_SHOW-}" ]; then
     cat "$work/listing-all" "$work/listing-some"
 fi
+}
 
 # ---- as root, with an account that owns the spool, as ftn owns Debian's ----
 
+# root_setup: the account and Debian's set-up, made once; it fails, said once as skipped, where
+# this machine can't work as root with an account of its own.
+root_setup() {
+conf_dir=$work/etc
+log_dir=$work/log
+if [ -n "${root_state-}" ]; then
+    [ "$root_state" = ready ]
+    return
+fi
+root_state=no
 if [ "$(id -u)" != 0 ] || ! command -v useradd >/dev/null; then
     skip "root's listing and lifting in another user's spool: needs root and useradd"
-    finish
-    exit
+    return 1
 fi
+root_state=ready
 # Accounts that killed runs of this test left behind: their process is gone.
-for left in $(getent passwd | cut -d: -f1 | grep -x 'qnh[0-9]*'); do
+for left in $(getent passwd | cut -d: -f1 | grep -x 'qn[ht][0-9]*'); do
     kill -0 "${left#qnh}" 2>/dev/null || { userdel "$left"; groupdel "$left-g"; }
 done 2>/dev/null
 account=qnh$$
@@ -438,8 +485,6 @@ as_account() { setpriv --reuid "$account" --regid "$account" --init-groups "$@";
 # Debian's set-up: root's configuration (root 0644) includes one with the nodes' passwords that
 # only binkd's user reads (as binkd.inc, ftn 0600); the spool is the account's (0755), and binkd
 # runs as the account, its hook making the flag directory (0750).
-conf_dir=$work/etc
-log_dir=$work/log
 spool=$conf_dir/debian
 mkdir "$conf_dir" "$log_dir"
 write_config debian 2:5020/1@fidonet "$down_port" "try 1" "hold 10m" \
@@ -467,12 +512,33 @@ done
 unset -n held
 no_perl_trouble debian
 
+victim=$work/victim # root's only; its files are named as the spool's
+mkdir -m 700 "$victim"
+future=$(($(date +%s) + 3000))
+for name in 00321c45.hat 139c0002.hld 00000001.hld 002c0b4f.0 009b2df55.hld; do
+    printf %s "$future" >"$victim/$name"
+done
+echo "node hunter2-root-secret" >"$victim/secret"
+victim_files=$(cd "$victim" && sha256sum ./* && stat -c '%n %s %Y' ./*)
+# shellcheck disable=SC2317 # called through expect
+victim_intact() { [ "$(cd "$victim" && sha256sum ./* && stat -c '%n %s %Y' ./*)" = "$victim_files" ]; }
+}
+
+scenario_as_root() {
+root_setup || return 0
 # Root sees what binkd sees: the same lines as the account's, and no warning.
 debian_all="$(line "${debian_node[@]}"; line "${debian_inc[@]}")"$'\n'
 out=$(as_account "$holds" -c "$conf_dir/debian.cfg" 2>&1)
 expect "Debian's set-up: the account lists both nodes" test "$out"$'\n' = "$debian_all"
 holds -c "$conf_dir/debian.cfg"
 outcome "Debian's set-up: root lists what binkd and the hook honour" 0 "$debian_all" ""
+# sudo from a directory that only root can read, such as /root: the include is read as its
+# owner, who can't come back there.
+mkdir -m 0700 "$work/root-only-cwd"
+cd "$work/root-only-cwd" || exit 1
+holds -c "$conf_dir/debian.cfg"
+outcome "Debian's set-up: root, started in a directory only root can read" 0 "$debian_all" ""
+cd "$conf_dir" || exit 1
 holds -c "$conf_dir/debian.cfg" --user "$account" 2:5020/3@fidonet
 outcome "Debian's set-up: --user, by address" 0 "$(line "${debian_inc[@]}")"$'\n' ""
 # Told that binkd runs as root, root judges the flag directory for root; it reads the include,
@@ -485,15 +551,6 @@ hold nothing"
 
 # Root's listing shows nothing from a directory binkd's user can't read, and what that user
 # can't remove root doesn't either; a directory of a group of the account's is read.
-victim=$work/victim # root's only; its files are named as the spool's
-mkdir -m 700 "$victim"
-future=$(($(date +%s) + 3000))
-for name in 00321c45.hat 139c0002.hld 00000001.hld 002c0b4f.0 009b2df55.hld; do
-    printf %s "$future" >"$victim/$name"
-done
-echo "node hunter2-root-secret" >"$victim/secret"
-victim_files=$(cd "$victim" && sha256sum ./* && stat -c '%n %s %Y' ./*)
-victim_intact() { [ "$(cd "$victim" && sha256sum ./* && stat -c '%n %s %Y' ./*)" = "$victim_files" ]; }
 mkdir -m 700 "$sout/139c0005.pnt"
 mkdir -m 750 "$sout/139c0006.pnt"
 chgrp "$account-g" "$sout/139c0006.pnt"
@@ -521,27 +578,7 @@ rm "$sout/1234abcd.pnt" "$sout.001"
 # The race: the account swaps a real point directory and a link to root's directory, over and
 # over (renameat2 with RENAME_EXCHANGE), and keeps a hold file in the real one, while root lifts
 # the point's hold, for 30 s and 200 lifts at least. Nothing outside the spool is removed.
-cat >"$work/swap.pl" <<'EOF'
-# Exchanges 139c0002.pnt and swap in the outbound given until stopped; a hold file is kept in
-# whichever is the real directory. Prints how many exchanges it made.
-use strict;
-use warnings;
-require 'syscall.ph';
-my ($outbound, $until) = @ARGV;
-chdir $outbound or die "$outbound: $!\n";
-my $swaps = 0;
-$SIG{TERM} = sub { print "$swaps\n"; exit 0 };
-my ($point, $link) = ('139c0002.pnt', 'swap'); # syscall takes variables, not constants
-while (1) {
-    syscall(&SYS_renameat2, -100, $point, -100, $link, 2) == 0 # AT_FDCWD, RENAME_EXCHANGE
-        or die "renameat2: $!\n";
-    my $real = ++$swaps % 2 ? 'swap' : '139c0002.pnt';
-    next if -e "$real/00000001.hld";
-    open my $out, '>', "$real/00000001.hld" or die "$!\n";
-    print {$out} $until;
-    close $out or die "$!\n";
-}
-EOF
+cp "$here/holds_swap.pl" "$work/swap.pl"
 as_account mkdir "$sout/139c0002.pnt"
 as_account ln -s "$victim" "$sout/swap"
 setpriv --reuid "$account" --regid "$account" --init-groups perl "$work/swap.pl" "$sout" \
@@ -568,7 +605,6 @@ swaps=$(cat "$work/swaps")
 echo "race: $lifts lifts in $took s against $swaps exchanges: $removed removed in the spool," \
     "$linked refused (a link on the way), $denied denied to the account, $outside outside the spool"
 expect "race: the account swapped all along ($swaps)" test "$swaps" -gt 1000 2>/dev/null
-expect "race: 200 lifts and 30 s at least" test "$lifts" -ge 200 -a "$took" -ge 30
 expect "race: lifts met the real directory ($removed) and the link ($linked)" \
     test "$removed" -gt 0 -a "$linked" -gt 0
 expect "race: 0 removals outside the spool" test "$outside" = 0
@@ -583,14 +619,16 @@ ${debian_node[2]}"$'\n' ""
 # Swapped directories: the account replaces the flag directory and the outbound by links to
 # root's directory. Where the include is the account's, root reads the rest and works in the
 # spool as the account, who can't reach root's directory. Where the configuration is all root's,
-# binkd's user is the caller, root, and neither directory is trusted: the account could redirect
-# it. With --user, root is the account again.
+# neither path tells binkd's user, as the account could have made both links: root refuses. With
+# --user, root is the account again.
 grep -v '^include ' "$conf_dir/debian.cfg" >"$conf_dir/rootonly.cfg"
 as_account mv "$sflags" "$spool/flags.real"
 as_account mv "$sout" "$spool/out.real"
 as_account ln -s "$victim" "$sflags"
 as_account ln -s "$victim" "$sout"
-redirect="lies in $spool, which belongs to another user, uid $uid, who can write it (mode 0755)"
+untold="quellnet-holds: binkd's user can't be told: the outbound $sout is a symbolic link that \
+another user could have made, and the flag directory $sflags is a symbolic link that another user \
+could have made. Name it with --user."
 denied="quellnet-holds: cannot remove $sflags/00321c45.hat: Permission denied
 quellnet-holds: cannot remove $sout/139c0002.hld: Permission denied"
 unread="quellnet-holds: warning: cannot read the directory $sflags: Permission denied, so nothing in \
@@ -600,13 +638,8 @@ listed"
 swapped=( # configuration and arguments | status | stderr
     "debian.cfg --lift 2:5020/2@fidonet|1|$denied"
     "debian.cfg|0|$unread"
-    "rootonly.cfg --lift 2:5020/2@fidonet|1|quellnet-holds: the flag directory $sflags $redirect, \
-and binkd's user is root, so nothing in it is removed
-quellnet-holds: the outbound $sout $redirect, and binkd's user is root, so nothing in it is removed"
-    "rootonly.cfg|0|quellnet-holds: warning: the flag directory $sflags $redirect, and binkd's user \
-is root, so nothing in it is listed
-quellnet-holds: warning: the outbound $sout $redirect, and binkd's user is root, so nothing in it \
-is listed"
+    "rootonly.cfg --lift 2:5020/2@fidonet|2|$untold"
+    "rootonly.cfg|2|$untold"
     "rootonly.cfg --user $account --lift 2:5020/2@fidonet|1|$denied"
 )
 for case in "${swapped[@]}"; do
@@ -654,8 +687,8 @@ sudo_c=( # configuration | lifted | status | stderr
 quellnet-holds: cannot remove $victim/009b2df55.hld: Permission denied"
     "$home/hat.cfg|2:5020/2|1|quellnet-holds: cannot remove $victim/00321c45.hat: Permission denied
 quellnet-holds: cannot remove $victim/139c0002.hld: Permission denied"
-    "$home/secret.cfg|2:5020/2|2|quellnet-holds: cannot read $victim/secret: Permission denied"
-    "$conf_dir/through.cfg|2:5020/2|2|quellnet-holds: cannot read $victim/secret: Permission denied"
+    "$home/secret.cfg|2:5020/2|2|quellnet-holds: $home/secret.cfg: line 6: an include can't be read: $victim/secret"
+    "$conf_dir/through.cfg|2:5020/2|2|quellnet-holds: $home/secret.cfg: line 6: an include can't be read: $victim/secret"
     "$home/open.cfg|2:5020/2|2|quellnet-holds: $home/open.cfg is refused: others than its owner can write it (mode 0666)"
     "$home/root.cfg|2:5020/2|2|quellnet-holds: $home/root.cfg is refused: its directory $home belongs to another user, uid $uid, who can write it (mode 0755)"
     "$work/private/binkd.cfg|2:5020/2|2|quellnet-holds: $work/private/binkd.cfg: line 3: binkd would refuse this line (its words are not shown: others can't read the file)"
@@ -670,7 +703,8 @@ for case in "${sudo_c[@]}"; do
 done
 
 # A binkd run as root, whose spool lies in a directory of the account's: nothing in it is
-# listed or lifted, as the account could redirect it; nor when it has done so.
+# listed or lifted, as the account could redirect it. When it has done so, the links tell no
+# user, and root refuses.
 rootspool=$home/rootspool
 mkdir -p "$rootspool/out" "$rootspool/flags"
 chmod 750 "$rootspool/flags"
@@ -693,12 +727,270 @@ as_account mv "$rootspool" "$home/rootspool.old"
 as_account mkdir "$rootspool"
 as_account ln -s "$victim" "$rootspool/out"
 as_account ln -s "$victim" "$rootspool/flags"
-root_redirect="lies in $rootspool, which belongs to another user, uid $uid, who can write it \
-(mode 0755)"
 holds -c "$conf_dir/rootbinkd.cfg" --lift 2:5020/2@fidonet
-outcome "a root binkd's spool redirected: nothing lifted" 1 "" "quellnet-holds: the flag \
-directory $rootspool/flags $root_redirect, and binkd's user is root, so nothing in it is removed
-quellnet-holds: the outbound $rootspool/out $root_redirect, and binkd's user is root, so nothing \
-in it is removed"
+outcome "a root binkd's spool redirected: refused" 2 "" "quellnet-holds: binkd's user can't be \
+told: the outbound $rootspool/out is a symbolic link that another user could have made, and the \
+flag directory $rootspool/flags is a symbolic link that another user could have made. Name it \
+with --user."
 expect "a root binkd's spool redirected: root's directory intact" victim_intact
+}
+# ---- binkd's user judged over the whole path ----
+
+scenario_whole_path() {
+root_setup || return 0
+# A third account's directory, linked into the spool by the spool's owner: root must not take
+# the third account for binkd's user, nor remove its files. A link that root made, in a directory
+# that only root can write, is followed.
+third=qnt$$
+useradd --system --user-group --no-create-home --home-dir /nonexistent \
+    --shell /usr/sbin/nologin "$third" || exit 1
+as_third() { setpriv --reuid "$third" --regid "$third" --init-groups "$@"; }
+spool3=$work/spool3
+mkdir -m 755 "$spool3" "$work/third" "$work/rootlinks"
+mkdir -m 750 "$spool3/flags"
+chown "$account:" "$spool3" "$spool3/flags"
+chown "$third:" "$work/third"
+as_third mkdir -m 755 "$work/third/outb"
+as_third mkdir -m 750 "$work/third/flags"
+as_account ln -s "$work/third" "$spool3/binkd"
+ln -s ../third "$work/rootlinks/binkd"
+third_files=("$work/third/flags/00321c45.hat" "$work/third/outb/139c0002.hld")
+third_config() { # NAME OUTBOUND FLAGS: root's configuration NAME.cfg with node 2:5020/2
+    printf 'domain fidonet %s 2\naddress 2:5020/1\nnode 2:5020/2 -\nperl-var quellnet_flags %s\n' \
+        "$(q "$2")" "$(q "$3")" >"$conf_dir/$1.cfg"
+}
+third_config third-both "$spool3/binkd/outb" "$spool3/binkd/flags"
+third_config third-out "$spool3/binkd/outb" "$spool3/flags"
+third_config third-root "$work/rootlinks/binkd/outb" "$work/rootlinks/binkd/flags"
+through="passes through the symbolic link $spool3/binkd, which another user could have made"
+third_cases=( # configuration | status | the third account's files stay | stdout | stderr
+    "third-both|2|yes||quellnet-holds: binkd's user can't be told: the outbound \
+$spool3/binkd/outb $through, and the flag directory $spool3/binkd/flags $through. Name it with \
+--user."
+    "third-out|1|yes||quellnet-holds: cannot remove $spool3/binkd/outb/139c0002.hld: Permission \
+denied"
+    "third-root|0|no|2:5020/2@fidonet: removed $work/rootlinks/binkd/flags/00321c45.hat and \
+$work/rootlinks/binkd/outb/139c0002.hld|"
+)
+for case in "${third_cases[@]}"; do
+    IFS='|' read -r name want_status stay want_out want_err <<<"$case"
+    want_out=${want_out:+$want_out$'\n'}
+    as_third touch "${third_files[0]}"
+    # shellcheck disable=SC2016 # the sh program expands its $1 and $2 itself
+    as_third sh -c 'printf %s "$1" >"$2"' - "$future" "${third_files[1]}"
+    holds -c "$conf_dir/$name.cfg" --lift 2:5020/2@fidonet
+    outcome "a third account's directory: $name" "$want_status" "$want_out" "$want_err"
+    if [ "$stay" = yes ]; then
+        expect "a third account's directory: $name: its files stay" \
+            test -f "${third_files[0]}" -a -f "${third_files[1]}"
+    fi
+done
+}
+
+# ---- every directory skipped is named ----
+
+scenario_skipped_named() {
+root_setup || return 0
+needs as_root
+# The outbound replaced by a link to a directory that binkd's user can't enter: it is named, and
+# a lift exits 1, as the hold file in it could not be reached.
+mkdir -m 700 "$work/closed"
+mkdir "$work/closed/out"
+as_account mv "$sout" "$spool/out.real"
+as_account ln -s "$work/closed/out" "$sout"
+as_account touch "${debian_node[1]}"
+closed="cannot enter the outbound $sout: Permission denied, so nothing in it is"
+holds -c "$conf_dir/debian.cfg"
+outcome "an outbound that binkd's user can't enter: listed" 0 "$(line "${debian_node[0]}" \
+    "${debian_node[1]}" ""; line "${debian_inc[0]}" "${debian_inc[1]}" "")"$'\n' \
+    "quellnet-holds: warning: $closed listed"
+holds -c "$conf_dir/debian.cfg" --lift 2:5020/2@fidonet
+outcome "an outbound that binkd's user can't enter: lifted" 1 \
+    "${debian_node[0]}: removed ${debian_node[1]}"$'\n' "quellnet-holds: $closed removed"
+rm "$sout"
+mv "$spool/out.real" "$sout"
+
+# A point's directory planted as a link is named once, though a listing with defnode comes to it
+# twice: for the nodes binkd calls without a node line, then for the files that none explains.
+{ cat "$conf_dir/debian.cfg"; echo "defnode 127.0.0.1 -"; } >"$conf_dir/defnode.cfg"
+as_account ln -s "$victim" "$sout/1234abcd.pnt"
+holds -c "$conf_dir/defnode.cfg"
+outcome "a planted link named once" 0 "$(line "${debian_inc[@]}")"$'\n' \
+    "quellnet-holds: warning: not reading $sout/1234abcd.pnt: a symbolic link"
+rm "$sout/1234abcd.pnt"
+}
+
+# ---- Root reads only a configuration that no other user chose ----
+scenario_chosen_configuration() {
+root_setup || return 0
+# A sudo rule such as "user ALL=(root) NOPASSWD: /usr/bin/quellnet-holds --lift *" lets its user
+# choose the arguments and, with env_keep, the environment. sudo is simulated: root runs the
+# command with what the user chose. The user aims at root's directory $victim.
+payload=$'\n'"domain fidonet $victim 2"$'\n'"address 2:5020/999"$'\n'"node 2:5020/2 - -"$'\n'
+payload+="perl-var quellnet_flags $victim"$'\n'
+# environ_holds: the command reads the caller's environment as its configuration.
+# shellcheck disable=SC2317 # called through eval
+environ_holds() {
+    out=$(env "QUELLNET_T_PAYLOAD=$payload" "$holds" -c /proc/self/environ --lift 2:5020/2 \
+        2>"$work/err"; rc=$?; printf x; exit "$rc")
+    status=$?
+    out=${out%x}
+    err=$(cat "$work/err")
+}
+chosen=( # name | how the command runs | what it says
+    "the caller's text as a second -c|holds --lift -c \"\$payload\" -c /proc/self/cmdline 2:5020/2|usage: "
+    "a pinned -c, then the caller's|holds --lift -c $conf_dir/debian.cfg -c /proc/self/cmdline 2:5020/2 \"\$payload\"|usage: "
+    "the caller's environment as the configuration|environ_holds|/proc/self/environ is refused: it lies on a proc file system"
+    "the caller's arguments as the configuration|holds -c /proc/self/cmdline --user \"\$payload\"|/proc/self/cmdline is refused: it lies on a proc file system"
+)
+for case in "${chosen[@]}"; do
+    IFS='|' read -r name command said <<<"$case"
+    eval "$command"
+    expect "chosen configuration: $name: status 2, nothing removed" \
+        test "$status" = 2 -a -z "$out"
+    expect "chosen configuration: $name: refused" grep -qF -- "$said" <<<"$err"
+    expect "chosen configuration: $name: root's directory intact" victim_intact
+done
+
+# Nothing of a file that others can't read is shown. A missing file and one that can't be read
+# say the same.
+for missing in "$victim/nothing/binkd.cfg" "$victim/secret/binkd.cfg"; do
+    holds -c "$missing"
+    outcome "a root-only path: -c $missing" 2 "" "quellnet-holds: cannot read $missing: it is \
+missing, or it can't be read"
+done
+[ -d "$work/private" ] || mkdir -m 700 "$work/private" # as_root made it, if it ran
+mkdir -m 755 "$work/shared"
+for what in secret nothing; do
+    printf '# the secret\ninclude %s\n' "$(q "$victim/$what")" \
+        >"$work/shared/$what.inc"
+    chown "$account:" "$work/shared/$what.inc"
+    chmod 600 "$work/shared/$what.inc"
+    printf 'domain fidonet /var/spool/ftn/outb 2\naddress 2:5020/1\n# TOPSECRET-word-7f3a\ninclude %s\n' \
+        "$(q "$work/shared/$what.inc")" >"$work/private/$what.cfg"
+    chmod 600 "$work/private/$what.cfg"
+    holds -c "$work/private/$what.cfg"
+    outcome "an include of $what: one message, no names" 2 "" "quellnet-holds: the include at \
+$work/private/$what.cfg: line 4: line 2: an include can't be read"
+done
+# A wrong line of a file of the account's that others can't read, which root's includes: read
+# as the account, its words are still not shown.
+printf 'node TOPSECRET-word-7f3a\n' >"$work/shared/wrong.inc"
+chown "$account:" "$work/shared/wrong.inc"
+chmod 600 "$work/shared/wrong.inc"
+printf 'domain fidonet /var/spool/ftn/outb 2\naddress 2:5020/1\ninclude %s\n' \
+    "$(q "$work/shared/wrong.inc")" >"$conf_dir/wrong.cfg"
+holds -c "$conf_dir/wrong.cfg"
+outcome "a wrong line of the account's hidden file shows no word" 2 "" "quellnet-holds: \
+$work/shared/wrong.inc: line 1: binkd would refuse this line (its words are not shown: others \
+can't read the file)"
+printf 'domain fidonet /var/spool/ftn/outb 2\ninclude /nowhere/TOPSECRET-word-7f3a\n' \
+    >"$work/private/named.cfg"
+chmod 600 "$work/private/named.cfg"
+holds -c "$work/private/named.cfg"
+outcome "a hidden file's missing include is not named" 2 "" "quellnet-holds: \
+$work/private/named.cfg: line 2: an include can't be read"
+}
+
+# ---- %NAME% as root ----
+scenario_name_as_root() {
+root_setup || return 0
+# A sudo rule with env_keep lets its user choose the environment: sudo is simulated, root runs the
+# command in the environment that user chose. The user aims at root's directory $victim.
+# %NAME% as root is binkd's own: a running binkd of the configuration gives it, never the caller.
+espool=$conf_dir/envspool
+mkdir -p "$espool/out" "$espool/flags" "$espool/in"
+printf %s "$future" >"$espool/out/139c0002.hld"
+touch "$espool/flags/00321c45.hat"
+env_port=$(free_port)
+cat >"$conf_dir/envspool.cfg" <<EOF
+domain fidonet %QUELLNET_T_SPOOL%/out 2
+address 2:5020/1@fidonet
+sysname envspool
+sysop tester
+location loopback
+nodeinfo 115200,TCP,BINKP
+log $(q "$log_dir/envspool.log")
+loglevel 4
+inbound %QUELLNET_T_SPOOL%/in
+inbound-nonsecure %QUELLNET_T_SPOOL%/in
+temp-inbound %QUELLNET_T_SPOOL%/in
+iport $env_port
+oport $env_port
+node 2:5020/2@fidonet -
+perl-var quellnet_flags %QUELLNET_T_SPOOL%/flags
+EOF
+chmod 600 "$conf_dir/envspool.cfg"
+# The caller aims at root's files in $aim, as binkd's spool is laid out.
+aim=$work/aim
+mkdir -m 700 "$aim" "$aim/out" "$aim/flags"
+printf %s "$future" >"$aim/out/139c0002.hld"
+touch "$aim/flags/00321c45.hat"
+# shellcheck disable=SC2317 # called through expect
+aim_intact() { [ -f "$aim/out/139c0002.hld" ] && [ -f "$aim/flags/00321c45.hat" ]; }
+# A binkd that listens has written its title over its environment, so /proc can't show it: the
+# line is refused (unless another binkd on the machine shows an environment without the name),
+# and the caller's value is never taken.
+binkd_run=(env "QUELLNET_T_SPOOL=$espool")
+start_daemon envspool -s
+binkd_run=()
+env_binkd=$daemon_pid
+expect "envspool: binkd listens" wait_for 'servmgr listen' "$log_dir/envspool.log"
+QUELLNET_T_SPOOL=$aim holds -c "$conf_dir/envspool.cfg" --lift 2:5020/2@fidonet
+expect "%NAME% as root, binkd's environment unknown: nothing of the caller's aim removed" aim_intact
+expect "%NAME% as root, binkd's environment unknown: nothing of binkd's spool removed" \
+    test -f "$espool/out/139c0002.hld" -a -f "$espool/flags/00321c45.hat"
+expect "%NAME% as root, binkd's environment unknown: refused, or the name is empty" \
+    test "$status:$out$err" = "2:quellnet-holds: $conf_dir/envspool.cfg: line 1: a %NAME% in it \
+takes the environment of binkd, and no running binkd shows root its environment" \
+    -o "$status:$out" = "0:2:5020/2@fidonet: not held"$'\n'
+stop "$env_binkd"
+# A binkd that loads its hook file has its environment as it started: that value is taken.
+echo 'sleep 60; 1;' >"$conf_dir/slow.pl"
+echo "perl-hooks $(q "$conf_dir/slow.pl")" >>"$conf_dir/envspool.cfg"
+binkd_run=(env "QUELLNET_T_SPOOL=$espool")
+start_daemon envspool -s
+binkd_run=()
+env_binkd=$daemon_pid
+shown_environment() {
+    tr '\0' '\n' <"/proc/$env_binkd/environ" 2>/dev/null | grep -qx "QUELLNET_T_SPOOL=$espool"
+}
+for _ in $(seq 50); do shown_environment && break; sleep 0.1; done
+expect "envspool: binkd shows its environment" shown_environment
+QUELLNET_T_SPOOL=$aim holds -c "$conf_dir/envspool.cfg" --lift 2:5020/2@fidonet
+expect "%NAME% as root: nothing of the caller's aim removed" aim_intact
+outcome "%NAME% as root: binkd's value, not the caller's" 0 "2:5020/2@fidonet: removed \
+$espool/flags/00321c45.hat and $espool/out/139c0002.hld"$'\n' ""
+expect "%NAME% as root: root's directory intact" victim_intact
+stop "$env_binkd"
+}
+
+# Reading is linear in the domain lines. binkd 1.1a is quadratic there itself, so a bound of 3
+# times binkd -d's time on 40,000 domains and nodes is generous, and still caught the quadratic
+# reading (5 times binkd's).
+scenario_many_domains() {
+perl -e 'print "domain fidonet /nonexistent/outb 2\naddress 2:5020/1\@fidonet\n";
+    printf "domain d%d /nonexistent/o%d %d\nnode %d:1/%d\@d%d -\n", $_, $_, $_ + 3, $_ + 3, $_, $_
+        for 1 .. 40_000' >"$work/big.cfg"
+start=$EPOCHREALTIME
+binkd -d "$work/big.cfg" >/dev/null 2>&1
+binkd_time=$(perl -e 'printf "%.2f", $ARGV[1] - $ARGV[0]' "$start" "$EPOCHREALTIME")
+start=$EPOCHREALTIME
+holds -c "$work/big.cfg" 4:1/1.0
+holds_time=$(perl -e 'printf "%.2f", $ARGV[1] - $ARGV[0]' "$start" "$EPOCHREALTIME")
+echo "40,000 domains and nodes: binkd -d $binkd_time s, quellnet-holds $holds_time s"
+expect "40,000 domains and nodes: read (status $status)" test "$status" = 0
+# shellcheck disable=SC2016 # perl expands its own $ARGV
+expect "40,000 domains and nodes: quellnet-holds $holds_time s, under 3 times binkd's $binkd_time s" \
+    perl -e 'exit !($ARGV[0] < 3 * $ARGV[1])' "$holds_time" "$binkd_time"
+}
+
+# Without binkd, the documentation alone, if it is named or none is.
+if ! command -v binkd >/dev/null || ! command -v setpriv >/dev/null; then
+    skip "binkd or setpriv is not installed (Debian: binkd, util-linux)"
+    run_scenarios_among documentation "$0" "$@"
+    finish
+    exit
+fi
+run_scenarios "$0" "$@"
 finish

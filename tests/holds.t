@@ -143,7 +143,9 @@ is(holds_flags_text($read), '/srv/with blank/flags', 'the flag directory of the 
 is(holds_flags_text({}), '/var/spool/ftn/quellnet', 'the hook default without the line');
 chdir "$work/sub" or die;
 ok(!defined eval { holds_read_config('../main.cfg') }, 'include is read from the current directory');
-is($@, "cannot read sub/nodes.inc: No such file or directory\n", 'the missing include named');
+# As root (the tests run as root), a missing include and one that can't be read say the same.
+is($@, "../main.cfg: line 5: an include can't be read: sub/nodes.inc\n",
+    'the missing include named');
 chdir $cwd or die;
 
 write_file("$work/loop.cfg", "domain fidonet /srv/outb 2\ninclude $work/loop.inc\n");
@@ -177,7 +179,8 @@ for (@wrong) {
     is($@, "$file: $error\n", "said: $error");
 }
 ok(!defined eval { holds_read_config("$work/none.cfg") }, 'a missing file is refused');
-is($@, "cannot read $work/none.cfg: No such file or directory\n", 'the missing file named');
+is($@, "cannot read $work/none.cfg: it is missing, or it can't be read\n",
+    'the missing file named');
 
 # Addresses on the command line: binkd's form, aliases and any case, or the tool's form.
 my $two = holds_read_config(write_file("$work/two.cfg", <<'END'));
@@ -318,26 +321,41 @@ is_deeply($warned, ["quellnet-holds: warning: not reading $spool/outb.002: a sym
     'each link said');
 unlink "$spool/outb/1234abcd.pnt", "$spool/outb.002" or die;
 
-# binkd's user: --user, else the owner of the first domain's outbound, else that of the flag
-# directory, each a real directory, else the caller.
+# binkd's user: --user, else the owner of the directory that the first domain's outbound leads
+# to, else that of the flag directory, else the caller. A symbolic link on the way counts only
+# where root alone could have made it: here, as root, in the work directory (root's, 0700); never
+# in a directory of another user's, nor for a caller who isn't root (its links are its own).
 mkdir "$work/owned" or die;
 mkdir "$work/flags-owned" or die;
+mkdir "$work/others" or die;
 symlink "$work/owned", "$work/owned-link" or die;
+symlink 'owned', "$work/relative-link" or die;
+symlink "$work/owned", "$work/others/link" or die;
 if ($> == 0) { # owners that are neither the caller nor each other
     chown 65_534, -1, "$work/owned" or die;
     chown 1, -1, "$work/flags-owned" or die;
+    chown 65_534, -1, "$work/others" or die;
 }
 sub outbounds_at {
     my (@outbounds) = @_;
+    # A flag directory that isn't there: the default one may be on this machine.
     return {domain_list => [{name => 'alias', alias_of => 'x'},
-        map { +{name => "n$_", outbound => $_} } @outbounds]};
+        map { +{name => "n$_", outbound => $_} } @outbounds], flags => "$work/no-flags"};
 }
-my @users = ( # set-up | --user | uid
-    [outbounds_at("$work/owned"), undef, (stat "$work/owned")[4]],
+my $root = $> == 0;
+my ($owned, $flags_owned) = ((stat "$work/owned")[4], (stat "$work/flags-owned")[4]);
+my $untold = "binkd's user can't be told: the outbound $work/others/link is a symbolic link that"
+    . " another user could have made. Name it with --user.\n";
+my @users = ( # set-up | --user | uid, or the error
+    [outbounds_at("$work/owned"), undef, $owned],
     [outbounds_at("$work/none", "$work/owned"), undef, $>],
     [+{%{outbounds_at("$work/owned-link")}, flags => "$work/flags-owned"}, undef,
-        (stat "$work/flags-owned")[4]],
-    [+{%{outbounds_at("$work/none")}, flags => "$work/owned-link"}, undef, $>],
+        $root ? $owned : $flags_owned],
+    [+{%{outbounds_at("$work/none")}, flags => "$work/owned-link"}, undef, $root ? $owned : $>],
+    [outbounds_at("$work/relative-link/"), undef, $root ? $owned : $>],
+    [outbounds_at("$work/owned-link/../flags-owned"), undef, $root ? $flags_owned : $>],
+    [+{%{outbounds_at("$work/others/link")}, flags => "$work/flags-owned"}, undef, $flags_owned],
+    [outbounds_at("$work/others/link"), undef, $root ? \$untold : $>],
     [outbounds_at("$work/owned"), 'root', 0],
     [outbounds_at("$work/owned"), '0', 0],
 );
@@ -345,7 +363,8 @@ for (@users) {
     my ($setup, $user, $uid) = @{$_};
     my $of = defined $user ? "--user $user" : "of $setup->{domain_list}[1]{outbound}";
     $of .= " and $setup->{flags}" if $setup->{flags};
-    is(holds_binkd_uid($setup, $user), $uid, "binkd's user $of");
+    my $got = eval { holds_binkd_uid($setup, $user) };
+    is_deeply(defined $got ? $got : \$@, $uid, "binkd's user $of");
 }
 ok(!defined eval { holds_binkd_uid({domain_list => []}, 'no-such-user-here') }, 'an unknown user');
 is($@, "--user no-such-user-here: there is no such user\n", 'the unknown user named');
@@ -444,7 +463,8 @@ SKIP: {
     my $sysop = write_file("$conf/sysop.cfg", "domain fidonet /srv/outb 2\ninclude $secret\n");
     chown $nobody, -1, $sysop or die;
     is(child(sub { holds_read_config($sysop) }),
-        "died: cannot read $secret: Permission denied\n", 'a file of uid 65534 includes root\'s');
+        "died: $sysop: line 2: an include can't be read: $secret\n",
+        'a file of uid 65534 includes root\'s');
 
     # A listing as binkd's user shows nothing from a directory that user can't read.
     chmod oct 700, "$spool/outb/139c0002.pnt" or die;

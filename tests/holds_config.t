@@ -28,7 +28,7 @@ my $head = "domain fidonet /srv/outb 2\ndomain fido alias-for fidonet\n"
 sub reading {
     my ($text) = @_;
     my $file = write_file("$work/case.cfg", $head . $text);
-    my $setup = eval { holds_read_config($file) };
+    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
     return join ' ', map { holds_binkd_address($_) } @{$setup->{nodes}};
 }
@@ -138,7 +138,7 @@ is_deeply(holds_read_config($zeros)->{nodes}, [], 'a file of NULs reads as empty
 sub domains {
     my ($lines) = @_;
     my $file = write_file("$work/domains.cfg", join '', map { "$_\n" } split /\|/, $lines);
-    my $setup = eval { holds_read_config($file) };
+    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
     return join ', ', map {
         defined $_->{alias_of} ? "$_->{name} alias-for $_->{alias_of}"
@@ -188,7 +188,7 @@ for (@domain_lines) {
 sub nodes {
     my ($lines) = @_;
     my $file = write_file("$work/nodes.cfg", join '', map { "$_\n" } split /\|/, $lines);
-    my $setup = eval { holds_read_config($file) };
+    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
     return join ' ', (map { holds_binkd_address($_) } @{$setup->{addresses}}), '-',
         map { holds_binkd_address($_) } @{$setup->{nodes}};
@@ -242,7 +242,7 @@ my @includes = ( # lines after $head | nodes, or the error
         . ' include lines one inside another'],
     ["include $work/dir $work/dir", 'line 5: include names more than one file'],
     ['include', 'line 5: include names no file'],
-    ["include $work/missing.cfg", "cannot read $work/missing.cfg: No such file or directory"],
+    ["include $work/missing.cfg", "line 5: an include can't be read: $work/missing.cfg"],
 );
 for (@includes) {
     my ($lines, $read) = @{$_};
@@ -251,6 +251,143 @@ for (@includes) {
 }
 my $directory_config = eval { holds_read_config("$work/dir") };
 is_deeply($directory_config && $directory_config->{nodes}, [], 'a directory as the configuration');
+
+# ---- root reads only a configuration that no other user chose ----
+
+use Cwd qw(getcwd);
+
+# The walk to a file: a directory or the file swapped for a link, or for another, after its lstat
+# and before its use is refused, at each component; the current directory is kept.
+my $walk = "$work/walk";
+mkdir $_ or die "$_: $!" for $walk, "$walk/a", "$walk/a/b", "$work/elsewhere", "$work/elsewhere/b";
+write_file("$walk/a/b/c.cfg", "node 2:5020/5\n");
+write_file("$work/elsewhere/c.cfg", "node 2:5020/666\n");
+write_file("$work/elsewhere/b/c.cfg", "node 2:5020/666\n");
+my $target = "$walk/a/b/c.cfg";
+# walked FILE, SWAP-AT, HOW: what holds_walk_open gives (the first line read, or the error) when
+# the path SWAP-AT is changed by HOW (a sub given the path) as the walk reaches it; the change
+# is undone after.
+sub walked {
+    my ($file, $swap_at, $how) = @_;
+    my $start = getcwd();
+    my $swapped = 0;
+    my ($in) = eval {
+        holds_walk_open($file, sub {
+            my ($at) = @_;
+            return unless defined $swap_at && $at eq $swap_at && !$swapped++;
+            rename $at, "$at.real" or die "rename $at: $!";
+            $how->($at);
+        });
+    };
+    my $got = defined $in ? scalar <$in> : $@;
+    if ($swapped) {
+        unlink $swap_at or rmdir $swap_at;
+        rename "$swap_at.real", $swap_at or die "rename back $swap_at: $!";
+    }
+    is(getcwd(), $start, "the walk keeps the current directory: $file, swapped at "
+        . ($swap_at // 'none'));
+    return $got;
+}
+my $to_elsewhere = sub { my ($at) = @_; symlink "$work/elsewhere" . ($at =~ m{/a\z} ? '' : '/b'), $at or die };
+my @walks = ( # file | swapped at | how | the first line read, or the error
+    [$target, undef, undef, "node 2:5020/5\n"],
+    ["$walk/./a/../a/b//c.cfg", undef, undef, "node 2:5020/5\n"],
+    [$target, "$walk/a", $to_elsewhere,
+        "$target is refused: the directory $walk/a changed while it was entered\n"],
+    [$target, "$walk/a/b", $to_elsewhere,
+        "$target is refused: the directory $walk/a/b changed while it was entered\n"],
+    [$target, $target, sub { symlink "$work/elsewhere/c.cfg", $_[0] or die },
+        "cannot read $target: Too many levels of symbolic links\n"],
+    [$target, $target, sub { write_file($_[0], "node 2:5020/666\n") },
+        "$target is refused: it changed while it was opened\n"],
+    [$target, "$walk/a/b", sub { mkdir $_[0] or die },
+        "$target is refused: the directory $walk/a/b changed while it was entered\n"],
+    ["$walk/a/nothing/c.cfg", undef, undef, "cannot read $walk/a/nothing/c.cfg: No such file or directory\n"],
+    ["$target/x", undef, undef, "cannot read $target/x: Not a directory\n"],
+);
+for (@walks) {
+    my ($file, $at, $how, $want) = @{$_};
+    is(walked($file, $at, $how), $want, "walk to $file, swapped at " . ($at // 'none'));
+}
+my $relative_start = getcwd();
+chdir $walk or die;
+is(walked('a/b/c.cfg', "$walk/a", $to_elsewhere),
+    "a/b/c.cfg is refused: the directory $walk/a changed while it was entered\n",
+    'a relative walk, swapped');
+is(walked('a/b/c.cfg'), "node 2:5020/5\n", 'a relative walk');
+chdir $relative_start or die;
+
+# A link is followed only where its directory passed the safety rule.
+symlink "$walk/a", "$walk/linked" or die;
+is(walked("$walk/linked/b/c.cfg"), "node 2:5020/5\n", 'a link in a safe directory is followed');
+symlink 'b/c.cfg', "$walk/a/relative.cfg" or die;
+is(walked("$walk/a/relative.cfg"), "node 2:5020/5\n", 'a relative link is followed');
+mkdir "$work/open" or die;
+chmod oct 777, "$work/open" or die;
+symlink "$walk/a", "$work/open/link" or die;
+is(walked("$work/open/link/b/c.cfg"), "$work/open/link/b/c.cfg is refused: the symbolic link"
+    . " $work/open/link lies in a directory that others can change\n",
+    'a link in a directory that others can write is not followed');
+symlink "$walk/loop", "$walk/loop" or die;
+is(walked("$walk/loop"), "cannot read $walk/loop: too many symbolic links on its way\n",
+    'a loop of links ends');
+
+SKIP: {
+    skip 'the checks of the files root reads apply to root only', 9 if $> != 0 && $< != 0;
+    # Files whose reader chose their content: pseudo files, and a file that reads more than its
+    # size. A missing and a hidden include say the same.
+    for my $pseudo ('/proc/self/environ', '/proc/self/cmdline', '/proc/self/root/proc/self/environ') {
+        ok(!defined eval { holds_open_config($pseudo) }, "$pseudo is refused");
+        like($@, qr/\A\Q$pseudo\E is refused: it lies on a proc file system/, "$pseudo: why");
+    }
+    my $grown = write_file("$work/grown.cfg", "node 2:5020/5\n");
+    open my $in, '<', $grown or die;
+    my $reader = {label => $grown, handle => $in, buffer => '', ended => 0, size => 4, read => 0};
+    ok(!defined eval { holds_piece($reader) }, 'a file that reads more than its size is refused');
+    is($@, "$grown is refused: it reads more than its size\n", 'the file that read more is named');
+    close $in;
+    mkdir "$work/hidden" or die;
+    my $hidden = write_file("$work/hidden/binkd.cfg", "$head" . "include /nowhere/TOPSECRET-7f3a\n");
+    chmod oct 600, $hidden or die;
+    ok(!defined eval { holds_read_config($hidden) }, 'a hidden include that is missing');
+    is($@, "$hidden: line 5: an include can't be read\n", 'a hidden include is not named');
+}
+
+# %NAME% as root takes binkd's environment, never the command's.
+{
+    local $ENV{QUELLNET_T_SPOOL} = '/root-only';
+    my $file = write_file("$work/env.cfg", "domain fidonet %QUELLNET_T_SPOOL%/outb 2\n");
+    my @environments = ( # binkd's environments | the outbound read, or the error
+        [[{QUELLNET_T_SPOOL => '/var/spool/ftn'}], '/var/spool/ftn/outb'],
+        [[{QUELLNET_T_SPOOL => '/a'}, {QUELLNET_T_SPOOL => '/a'}], '/a/outb'],
+        [[{}], '/outb'],
+        [[], "$file: line 1: a %NAME% in it takes the environment of binkd, and no running binkd"
+            . " shows root its environment\n"],
+        [[{QUELLNET_T_SPOOL => '/a'}, {}], "$file: line 1: a %NAME% in it has different values in"
+            . " binkd's processes\n"],
+    );
+    for (@environments) {
+        my ($found, $want) = @{$_};
+        my $setup = eval { holds_read_config($file, {root => 1, binkd_environments => $found}) };
+        is(defined $setup ? $setup->{domain_list}[0]{outbound} : $@, $want,
+            'as root, with binkd environments ' . join ' ', map { join ',', %{$_} } @{$found});
+    }
+    my $own = holds_read_config($file, {root => 0});
+    is($own->{domain_list}[0]{outbound}, '/root-only/outb', 'without root, the caller\'s own');
+}
+
+# Reading is linear in the domain lines: an alias of an alias, a zone's first domain and a
+# domain defined twice by the index, as by the list before.
+my $chain = holds_read_config(write_file("$work/chain.cfg", join '', "domain z0 /o 2\n",
+    map({ "domain z$_ alias-for z" . ($_ - 1) . "\n" } 1 .. 2000),
+    "domain other /p 3\ndomain third /q 3\naddress 3:1/1\nnode 2:1/2\@z2000\nnode 3:1/3\n"),
+    {environment => sub { }});
+is(join(' ', map { holds_binkd_address($_) } @{$chain->{nodes}}), '2:1/2@z1999 3:1/3@other',
+    'aliases and zones by the index');
+is(holds_domain_named($chain, 'Z2000')->{outbound}, '/o', 'an alias chain leads to its end');
+my $long = 'x' x 40;
+ok(defined eval { holds_read_config(write_file("$work/long.cfg",
+    "domain $long /a 2\ndomain $long /b 3\n")) }, 'a name longer than 32 is never defined twice');
 
 done_testing();
 1;

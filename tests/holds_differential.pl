@@ -77,7 +77,8 @@ sub binkd_reading {
 # quellnet-holds' reading of the same, in the same terms; undef when it refuses it.
 sub holds_reading {
     my ($file) = @_;
-    my $setup = eval { holds_read_config($file) };
+    # binkd -d runs in this environment, so %NAME% takes its values from here, root or not.
+    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return unless defined $setup;
     my @nodes = map { holds_binkd_address($_) } @{$setup->{nodes}};
     return {

@@ -106,3 +106,49 @@ finish() {
     [ "$failed" -eq 0 ] || return 1
     [ "$skipped" -eq 0 ] || return "$skip_status"
 }
+
+# run_scenarios SCRIPT [SCENARIO...]: runs the scenario_ functions named (with or without that
+# prefix), or all of SCRIPT's in the order they are written in; a name with no such function
+# fails. Each runs once: one that another ran first through needs is not run again. A relative
+# SCRIPT is taken from the directory the script started in, as $0 is.
+declare -A scenario_ran
+start_dir=$PWD
+run_scenarios() {
+    local script=$1 name names
+    shift
+    [[ $script == /* ]] || script=$start_dir/$script
+    names=("$@")
+    if [ ${#names[@]} = 0 ]; then
+        mapfile -t names < <(sed -n 's/^scenario_\([a-z0-9_]*\)() {$/\1/p' "$script")
+        [ ${#names[@]} -gt 0 ] || fail "no scenario in $script"
+    fi
+    for name in "${names[@]}"; do
+        name=${name#scenario_}
+        if declare -F "scenario_$name" >/dev/null; then
+            needs "$name"
+        else
+            fail "no scenario $name"
+        fi
+    done
+}
+
+# needs SCENARIO: runs SCENARIO now, unless it has run, for the state that it leaves behind.
+needs() {
+    [ -z "${scenario_ran[$1]-}" ] || return 0
+    scenario_ran[$1]=1
+    "scenario_$1"
+}
+
+# run_scenarios_among "NAME..." SCRIPT [SCENARIO...]: as run_scenarios, but only the scenarios of
+# the list run: those named that are in it, or all of it when none is named. Where a program that
+# the rest need is missing, these still run.
+run_scenarios_among() {
+    local among=" $1 " script=$2 name names=() among_names
+    read -ra among_names <<<"$1"
+    shift 2
+    [ $# -gt 0 ] || set -- "${among_names[@]}"
+    for name in "$@"; do
+        [[ $among == *" ${name#scenario_} "* ]] && names+=("$name")
+    done
+    [ ${#names[@]} = 0 ] || run_scenarios "$script" "${names[@]}"
+}

@@ -152,9 +152,9 @@ $name/contrib/binkd/lib/Quellnet/Failure.pm $name/contrib/binkd/lib/Quellnet/Hol
 $name/contrib/binkd/lib/Quellnet/HoldFile.pm \
 $name/contrib/binkd/lib/Quellnet/Name.pm $name/contrib/binkd/lib/Quellnet/Runner.pm \
 $name/contrib/binkd/lib/Quellnet/Start.pm $name/contrib/binkd/quellnet.pl \
-$name/share/ $name/share/man/ $name/share/man/man1/ $name/share/man/man1/quellnet-holds.1 \
-$name/share/man/man1/quellnet.1 $name/share/man/ru/ $name/share/man/ru/man1/ \
-$name/share/man/ru/man1/quellnet-holds.1 $name/share/man/ru/man1/quellnet.1"
+$name/contrib/quellnet-age $name/share/ $name/share/man/ $name/share/man/man1/ \
+$name/share/man/man1/quellnet-holds.1 $name/share/man/man1/quellnet.1 $name/share/man/ru/ \
+$name/share/man/ru/man1/ $name/share/man/ru/man1/quellnet-holds.1 $name/share/man/ru/man1/quellnet.1"
 listing=$(tar -tzf "$work/out/$name.tar.gz" | tr '\n' ' ')
 expect "tar.gz holds its files under $name/" test "$listing" = "$want "
 tar -xzf "$work/out/$name.tar.gz" -C "$work"
@@ -165,7 +165,8 @@ for entry in README.md:README.md README.ru.md:README.ru.md \
     contrib/binkd/lib/Quellnet/Failure.pm:binkd/lib/Quellnet/Failure.pm contrib/binkd/lib/Quellnet/Hold.pm:binkd/lib/Quellnet/Hold.pm \
     contrib/binkd/lib/Quellnet/HoldFile.pm:binkd/lib/Quellnet/HoldFile.pm \
     contrib/binkd/lib/Quellnet/Name.pm:binkd/lib/Quellnet/Name.pm contrib/binkd/lib/Quellnet/Runner.pm:binkd/lib/Quellnet/Runner.pm \
-    contrib/binkd/lib/Quellnet/Start.pm:binkd/lib/Quellnet/Start.pm; do
+    contrib/binkd/lib/Quellnet/Start.pm:binkd/lib/Quellnet/Start.pm \
+    contrib/quellnet-age:packaging/deb/quellnet-age; do
     expect "tar.gz: ${entry%%:*}" cmp "$source_dir/${entry#*:}" "$work/$name/${entry%%:*}"
 done
 for page in man1/quellnet.1:quellnet.1 man1/quellnet-holds.1:quellnet-holds.1 \

@@ -4,8 +4,12 @@
 # dpkg -r keeping the flag directory and leaving no job that fails; dpkg --purge removing the cron
 # file, the flags there and the directory once empty, as the directory's owner, and nothing else;
 # the upgrades from 1.3.0 and to a later version keeping the flags, binkd's hold files and the
-# sysop's edits of the cron file.
-# Usage: package_install.sh BUILD-DIR
+# sysop's edits of the cron file, and replacing 1.4.0's cron file where it was not edited.
+# Each case is a scenario_ function: the named ones run, or all in their order here; then the
+# crons' results are read and the sysop's files are given back, whichever ran.
+# Usage: package_install.sh BUILD-DIR [SCENARIO...]
+# One scenario (as root, under the lock of the machine's package tests):
+#   flock /root/ci/pkg.lock bash tests/package_install.sh build/linux postinst
 # shellcheck disable=SC2016 # the sh programs in single quotes expand their own arguments
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,12 +20,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=examples.sh
 . "$here/examples.sh"
 build=$(cd "$1" && pwd)
+shift
 top=$(cd "$here/.." && pwd -P)
 spool_root=/var/spool/ftn
 flags=$spool_root/quellnet
 cron_file=/etc/cron.d/quellnet
 journal=/var/lib/quellnet-package-test.journal
 old_commit=b500e1a # 1.3.0, the last release without the cron file and the postinst
+release_commit=cd4dc9b # 1.4.0, whose cron file ran the aging in one long line
 
 # not_here WHY: this machine can't run the test.
 not_here() {
@@ -32,6 +38,10 @@ not_here() {
 [ "$(id -u)" = 0 ] || not_here "needs root: it installs, removes and purges the package"
 # shellcheck source=../scripts/deps.sh
 . "$here/../scripts/deps.sh"
+# In a checkout, 1.3.0's tree and README come from git.
+if [ -e "$top/.git" ] && ! need_packages git >/dev/null; then
+    echo "git is not installed and can't be: the upgrade from 1.3.0 is skipped"
+fi
 [ -d "$spool_root" ] || not_here "no $spool_root (binkd's spool), where the default flag directory is"
 ftn_group=$(id -g ftn 2>/dev/null) || not_here "no user ftn, binkd's, who owns the flag directory"
 
@@ -137,7 +147,8 @@ spool_before=$(spool_listing)
 # ---- the cron file, run by cron ----
 
 # Debian's cron runs the package's cron file, its job every minute instead of every ten, in two
-# mount namespaces of their own, each with that file, a control job that prints a line, none of
+# mount namespaces of their own, each with that file and the package's aging script (the test
+# removes the package meanwhile), a control job that prints a line, none of
 # the system's jobs and a sendmail that keeps what cron mails. In "flags" the spool is one of the
 # test's, with a flag directory of ftn's holding flags of every age; in "gone" it is empty, as
 # after a purge. Both run at the next minute; the rest of the test goes on meanwhile.
@@ -151,6 +162,12 @@ mount -t overlay overlay \
     -o "lowerdir=/usr/sbin,upperdir=$dir/overlay/upper,workdir=$dir/overlay/work" /usr/sbin
 rm -f /usr/sbin/sendmail
 install -m 0755 "$dir/sendmail" /usr/sbin/sendmail
+mkdir "$dir/overlay/share-upper" "$dir/overlay/share-work"
+mount -t overlay overlay \
+    -o "lowerdir=/usr/share,upperdir=$dir/overlay/share-upper,workdir=$dir/overlay/share-work" \
+    /usr/share
+mkdir -p /usr/share/quellnet
+install -m 0755 "$dir/quellnet-age" /usr/share/quellnet/quellnet-age
 mount -t tmpfs tmpfs /etc/cron.d
 install -m 0644 "$dir/quellnet" "$dir/control" /etc/cron.d/
 mount --bind "$dir/crontab" /etc/crontab
@@ -170,6 +187,7 @@ cron_start() {
     : >"$dir/crontab"
     echo '* * * * * root echo control' >"$dir/control"
     sed 's|^\*/10 |* |' "$work/root$cron_file" >"$dir/quellnet"
+    cp "$work/root/usr/share/quellnet/quellnet-age" "$dir/quellnet-age"
     if [ "$1" = flags ]; then
         mkdir -m 0750 "$dir/spool/quellnet"
         age_fixture "$dir/spool/quellnet"
@@ -191,6 +209,7 @@ count_in() {
     echo "${n:-0}"
 }
 cron_checked=
+scenario_cron_file() {
 if ! need_packages cron >/dev/null; then
     skip "the cron file under cron: cron is not installed and can't be"
 elif ! unshare -m true 2>/dev/null; then
@@ -202,6 +221,7 @@ else
     cron_started=$(date +%s)
     cron_checked=1
 fi
+}
 # cron_results: once both crons ran a minute's jobs and mailed what they print, what they did.
 cron_results() {
     local name waited
@@ -232,6 +252,7 @@ cron_results() {
 
 # The package as dpkg installs it: every file of the .deb there, with its mode and bytes; the
 # sizes and sums that dpkg keeps right for them; the cron file a conffile.
+scenario_install() {
 dpkg_run -i "$deb"
 expect "installed" test "$(dpkg_state)" = ii
 files=$(cd "$work/root" && find . -type f | sed 's|^\.||' | sort)
@@ -294,7 +315,7 @@ for page in quellnet quellnet-holds; do
 done
 
 # dpkg -r: the files go, the flag directory and its flag stay, and so does the cron file, whose
-# job goes on aging the flags and fails nothing.
+# job finds the aging script gone, and fails nothing and says nothing.
 dpkg_run -r quellnet
 expect "removed, its configuration kept" test "$(dpkg_state)" = rc
 left=
@@ -308,7 +329,8 @@ age_fixture "$flags"
 cron_job "$(cron_jobs "$cron_file")"
 expect "after dpkg -r, the cron job ends well and says nothing ($status: $out)" \
     test "$status" = 0 -a -z "$out"
-aged "after dpkg -r, the cron job" "$flags"
+untouched "after dpkg -r, the cron job" "$flags"
+}
 
 # ---- the postinst ----
 
@@ -352,6 +374,7 @@ postinst() {
     expect "postinst $how, $name: nothing beside it changes" test "$(tree "$beside")" = "$beside_before"
     rm -rf "$flags"
 }
+scenario_postinst() {
 for name in missing sysop link dangling file; do postinst "$name"; done
 for how in abort-upgrade abort-remove abort-deconfigure triggered; do postinst missing "$how"; done
 # Without binkd's user or its spool it makes nothing, and where ftn can't write the spool it says
@@ -372,6 +395,7 @@ expect "postinst where ftn can't write the spool: makes nothing, ends well, says
     test "$said" = "mkdir: cannot create directory '/var/spool/ftn/quellnet': Permission denied
 quellnet: /var/spool/ftn/quellnet not made; make it as binkd's user, mode 0750
 nothing made"
+}
 
 # ---- the purge ----
 
@@ -430,7 +454,8 @@ purge() {
         expect "$what: purged" test -z "$(dpkg_state)"
         expect "$what: the cron file removed" test ! -e "$cron_file"
     else
-        expect "$what: postrm ends well" "$work/control/postrm" "$arg"
+        # a FIFO among the flags must fail the case, not hang it
+        expect "$what: postrm ends well" timeout 20 "$work/control/postrm" "$arg"
     fi
     for entry in "${gone[@]}"; do
         expect "$what: removes $entry" test ! -e "$flags/$entry" -a ! -L "$flags/$entry"
@@ -446,21 +471,30 @@ purge() {
     expect "$what: the rest of $spool_root untouched" test "$(spool_listing)" = "$spool_before"
     rm -rf "$flags"
 }
+scenario_purge() {
+needs install
 purge only dpkg # of the package removed above
 for name in with_others link roots nobodys missing; do purge "$name" postrm purge; done
 for arg in remove upgrade failed-upgrade abort-install abort-upgrade disappear; do
     purge only postrm "$arg"
 done
+}
 
 # ---- the preinst ----
 
-# A cron file that a sysop made from the README of 1.3.0 (its aging example) is removed by the
-# preinst of an install or an upgrade, so that dpkg puts the package's there without asking; one
-# changed, a link, or the package's own conffile is left to dpkg.
+# old_readme: 1.3.0's README from git and its cron line in readme_cron, fetched once;
+# have_old_readme is 0 when they are there.
+old_readme() {
+[ -z "${have_old_readme-}" ] || return 0
 readme_cron=$work/readme-cron
 git -c safe.directory="$top" -C "$top" show "$old_commit:README.md" >"$work/old-readme.md" \
     2>/dev/null && example aging "$work/old-readme.md" >"$readme_cron"
 have_old_readme=$?
+}
+
+# A cron file that a sysop made from the README of 1.3.0 (its aging example) is removed by the
+# preinst of an install or an upgrade, so that dpkg puts the package's there without asking; one
+# changed, a link, or the package's own conffile is left to dpkg.
 # preinst_case NAME ARG WANT: the preinst run with ARG (install, or upgrade 1.3.0) after
 # cron_NAME put a file at the cron file's place; WANT: removed or kept.
 cron_readme() { cp "$readme_cron" "$cron_file"; }
@@ -481,6 +515,8 @@ preinst_case() {
         test "$(tree "$cron_file")" = "$before"
     rm -f "$cron_file"
 }
+scenario_preinst() {
+old_readme
 if [ "$have_old_readme" != 0 ] || ! grep -q '^\*/10 .* ftn find ' "$readme_cron"; then
     skip "the preinst and the upgrade from 1.3.0: the sources are no git checkout with $old_commit"
 else
@@ -492,9 +528,12 @@ else
     said=$(rm -f "$cron_file"; "$work/control/preinst" install 2>&1)
     expect "preinst install, no cron file: ends well, says nothing" test $? = 0 -a -z "$said"
 fi
+}
 
 # ---- the upgrades ----
 
+scenario_upgrades() {
+old_readme
 # The upgrade from 1.3.0, whose package is built here from that commit's tree as its scripts
 # build it (the tool and the package only): the flags the hook raised and binkd's hold files stay
 # as they were, and so does the flag directory; the README's cron file of then gives way to the
@@ -569,11 +608,36 @@ expect "upgraded to $version+2" test "$(dpkg-query -W -f='${Version}' quellnet)"
 expect "the upgrade to $version+2 brings its changed cron file" cmp "$work/changed-cron" "$cron_file"
 expect "no other cron file left beside it after the upgrades" \
     test -z "$(ls -d "$cron_file".* 2>/dev/null)"
+# 1.4.0's cron file ran the aging in one long line, which failed when run by hand in a shell. An
+# upgrade from a package with that file replaces it where the sysop left it unchanged, and keeps
+# it where they edited it: dpkg then asks, or with --force-confold (as an unattended apt runs it)
+# keeps it and puts the package's beside it as quellnet.dpkg-dist, which cron does not read.
+if git -c safe.directory="$top" -C "$top" show "$release_commit:packaging/deb/cron" \
+    >"$work/cron-1.4.0" 2>/dev/null && grep -q -- "-name '????????.\*'" "$work/cron-1.4.0"; then
+    dpkg_run -i "$(repack "$version+3" "$work/cron-1.4.0")"
+    expect "1.4.0's cron file in place" cmp "$work/cron-1.4.0" "$cron_file"
+    dpkg_run -i "$(repack "$version+4" "$work/root$cron_file")"
+    expect "the upgrade from 1.4.0's cron file, unchanged: the package's now" \
+        cmp "$work/root$cron_file" "$cron_file"
+    dpkg_run -i "$(repack "$version+5" "$work/cron-1.4.0")"
+    sed -i 's|^\*/10 |*/5 |' "$cron_file"
+    edited=$(cat "$cron_file")
+    dpkg_run --force-confold -i "$(repack "$version+6" "$work/root$cron_file")"
+    expect "the upgrade from 1.4.0's cron file, edited: the sysop's kept" \
+        test "$(cat "$cron_file")" = "$edited"
+    expect "the upgrade from 1.4.0's cron file, edited: the package's beside it" \
+        cmp "$work/root$cron_file" "$cron_file.dpkg-dist"
+    rm -f "$cron_file.dpkg-dist"
+else
+    skip "the upgrade from 1.4.0's cron file: the sources are no git checkout with $release_commit"
+fi
 expect "the later upgrades keep every flag, the directory and binkd's hold files" \
     test "$(tree "$flags"; stat -c '%a %u:%g' "$flags"; tree "$beside")" = "$held"
 dpkg_run --purge quellnet
 expect "the purge after the upgrades removes the cron file" test ! -e "$cron_file"
+}
 
+run_scenarios "$0" "$@"
 [ -z "$cron_checked" ] || cron_results
 undo
 expect "the sysop's flag directory is back as it was" test "$(tree "$flags")" = "$sysop_flags"

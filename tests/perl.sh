@@ -12,15 +12,35 @@ if ! command -v perlcritic >/dev/null || ! command -v prove >/dev/null; then
     finish
     exit
 fi
-files=()
-while IFS= read -r file; do
-    case $file in
-    *.pl | *.t | *.pm) files+=("$file") ;;
-    *) head -n 1 "$file" | grep -q '^#!.*perl' && files+=("$file") ;;
-    esac
-done < <(git ls-files 2>/dev/null || find . -path ./build -prune -o -type f -print | sed 's|^\./||')
+# perl_files: of the paths on standard input, the regular files that are Perl, sorted.
+perl_files() {
+    local file
+    while IFS= read -r file; do
+        [ -f "$file" ] || continue
+        case $file in
+        *.pl | *.t | *.pm) echo "$file" ;;
+        *) head -n 1 "$file" | grep -q '^#!.*perl' && echo "$file" ;;
+        esac
+    done | LC_ALL=C sort -u
+}
+# walked: the project's files where git can't list them (no git, or sources that are no
+# checkout): neither git's own nor those of a build tree or the artifacts' directory.
+walked() {
+    find . \( -name .git -o -path './build*' -o -path ./out \) -prune -o -type f -print |
+        sed 's|^\./||'
+}
+if tracked=$(git ls-files 2>/dev/null); then
+    mapfile -t files < <(perl_files <<<"$tracked")
+    # The walk must read what git would, here where both can: the tracked files and the new ones
+    # that git doesn't ignore.
+    known=$(perl_files < <(printf '%s\n' "$tracked"; git ls-files --others --exclude-standard))
+    differ=$(diff <(echo "$known") <(walked | perl_files) | sed -n 's/^[<>] //p' | tr '\n' ' ')
+    expect "without git, the lint reads the Perl files git lists${differ:+, not these: $differ}" \
+        test -z "$differ"
+else
+    mapfile -t files < <(walked | perl_files)
+fi
 for file in "${files[@]}"; do
-    [ -f "$file" ] || continue
     if critique=$(perlcritic --severity 4 --quiet "$file" 2>&1) && [ -z "$critique" ]; then
         pass
     else

@@ -14,7 +14,8 @@
 # block must be one that a test runs: here, or in the test named for it below.
 # The examples' system paths are replaced with scratch ones before they run: /usr/local, the flag
 # directory /var/spool/ftn/quellnet, the outbound /var/spool/ftn/outb, the hook file under
-# /usr/share/quellnet/binkd (the checkout's binkd/quellnet.pl, its modules binkd/lib) and the build tree
+# /usr/share/quellnet/binkd (the checkout's binkd/quellnet.pl, its modules binkd/lib), the rest of
+# /usr/share/quellnet (where the tar.gz install puts the aging script) and the build tree
 # build/demo; sudo is dropped. The shell examples run under sh, the tool found on PATH as
 # quellnet and logger replaced by one that writes to a file.
 set -u
@@ -42,6 +43,7 @@ shell=$(command -v sh)
 enter_work_dir
 spool=$work/spool
 outbound=$work/outb
+share=$work/usr/share/quellnet # the scratch /usr/share/quellnet
 mkdir -p bin logbin "$spool" "$outbound"
 ln -s "$binary" bin/quellnet
 # The system log of the examples: a logger that appends its arguments to a file.
@@ -94,6 +96,7 @@ block() {
     text=${text//sudo /}
     text=${text//\/usr\/share\/quellnet\/binkd\/quellnet.pl/$hook}
     text=${text//\/usr\/share\/quellnet\/binkd\/lib/$top\/binkd\/lib}
+    text=${text//\/usr\/share\/quellnet/$share}
     text=${text//\/usr\/local/$work/prefix}
     text=${text//\/var\/spool\/ftn\/quellnet/$spool}
     text=${text//\/var\/spool\/ftn\/outb/$outbound}
@@ -203,6 +206,8 @@ readme_aging() {
         test "$(example aging "$document")" = "$(cat "$top/packaging/deb/cron")"
     local job m h dom mon dow user command
     job=$(cron_jobs - <<<"$block")
+    # The aging script of the sources, where the .deb installs it.
+    job=${job//$share\/quellnet-age/$top/packaging/deb/quellnet-age}
     read -r m h dom mon dow user command <<<"$job"
     expect "$name: aging is one job" test "$(grep -c . <<<"$job")" = 1
     expect "$name: aging every ten minutes" test "$m $h $dom $mon $dow" = "*/10 * * * *"
@@ -303,7 +308,7 @@ readme_tarball() {
     done < <(tar -tzf "$work/out/quellnet-$version-linux-$archive_arch.tar.gz")
     # Into a prefix as a stock system has it; then with a manual page of another program there.
     for round in pristine shared; do
-        rm -rf "$work/prefix" "$work/out/quellnet-$version-linux-$archive_arch"
+        rm -rf "$work/prefix" "$share" "$work/out/quellnet-$version-linux-$archive_arch"
         mkdir -p "$work/prefix/bin" "$work/prefix/share/man"
         if [ $round = shared ]; then
             mkdir "$work/prefix/share/man/man1" && : >"$work/prefix/share/man/man1/other.1"
@@ -330,14 +335,20 @@ readme_tarball() {
             "$work/prefix/share/quellnet/binkd/lib"
         expect "$name: installed binkd guide" cmp "$top/binkd/README" \
             "$work/prefix/share/quellnet/binkd/README"
+        expect "$name: installed aging script, where the cron file runs it, executable by all" \
+            test "$(stat -c %a "$share/quellnet-age" 2>/dev/null)" = 755
+        expect "$name: installed aging script" cmp "$top/packaging/deb/quellnet-age" \
+            "$share/quellnet-age"
         rm -f "$spool"/*
         [ -n "$uninstall" ] || continue
         out=$(cd "$work" && "$shell" -c "$uninstall" 2>&1)
         expect "$name: tar.gz uninstall runs ($round)" test $? = 0 -a -z "$out"
         expect "$name: tar.gz uninstall leaves the prefix as it was ($round)" \
             test "$(cd "$work/prefix" && find . | sort)" = "$before"
+        expect "$name: tar.gz uninstall removes the aging script and its directory ($round)" \
+            test ! -e "$share"
     done
-    rm -rf "$work/prefix" "$work/out/quellnet-$version-linux-$archive_arch"
+    rm -rf "$work/prefix" "$share" "$work/out/quellnet-$version-linux-$archive_arch"
 }
 
 # ---- the binkd guide ----

@@ -28,7 +28,7 @@ pairs=(
 # The Russian title of each English man page section.
 declare -A russian=(
     [NAME]="ИМЯ" [SYNOPSIS]="ОБЗОР" [DESCRIPTION]="ОПИСАНИЕ" [OPTIONS]="ПАРАМЕТРЫ"
-    [MASKS]="МАСКИ" [SELECTION]="ПОРЯДОК ПРОВЕРКИ МАСОК" ["THE HOLD FLAG"]="ФЛАГ ХОЛДА"
+    [MASKS]="МАСКИ" [SELECTION]="ПОРЯДОК ПРОВЕРКИ МАСОК" ["THE FLAG"]="ФЛАГ"
     ["REPORT LINES"]="СТРОКИ ОТЧЁТА" [OUTPUT]="ВЫВОД" ["EXIT STATUS"]="КОД ВЫХОДА"
     [ERRORS]="СООБЩЕНИЯ ОБ ОШИБКАХ" [PATHS]="ПУТИ" [LIMITS]="ОГРАНИЧЕНИЯ" [FILES]="ФАЙЛЫ"
     [EXAMPLES]="ПРИМЕРЫ" ["SEE ALSO"]="СМОТРИТЕ ТАКЖЕ"
@@ -58,12 +58,7 @@ sections() {
 # example_blocks PAGE: the .EX/.EE and .nf/.fi blocks, with the comment line that marks each
 # ('.\" example: NAME'), in order, each followed by a line "--".
 example_blocks() {
-    awk '
-        /^\.\\" example: / { print; next }
-        /^\.(EX|nf)$/ { inside = 1 }
-        inside { print }
-        /^\.(EE|fi)$/ { inside = 0; print "--" }
-    ' "$1"
+    perl -CSD "$here/translations_text.pl" blocks "$1"
 }
 
 # configured PAGE: the page as the build configures it (the project's version, a date), in $work.
@@ -132,14 +127,7 @@ commands() {
 # headings TEXT-FILE: each heading underlined with = or -, as "= TITLE" or "- TITLE"; a line
 # "TITLE: underline of N characters" when the underline's length is not the title's.
 headings() {
-    perl -CSD -ne '
-        if (defined $last && $last =~ /\S/ && $last !~ /^\s/ && /^(=+|-+)$/) {
-            my $title = $last; chomp $title; my $line = $1;
-            print substr($line, 0, 1), " $title\n";
-            print "$title: underline of ", length $line, " characters\n"
-                if length $line != length $title;
-        }
-        $last = $_;' "$1"
+    perl -CSD "$here/translations_text.pl" headings "$1"
 }
 
 # marked_examples DOCUMENT: each marked example's name and block, in order.
@@ -219,14 +207,7 @@ markdown_headings() {
 # tables DOCUMENT: the shape of each table, as "COLUMNS columns, ROWS rows" (the header row
 # counted, the rule under it not).
 tables() {
-    perl -ne '
-        if (/^\|/) {
-            if (/^\|(?:\s*:?-+:?\s*\|)+\s*$/) { $columns = () = /-+/g; } else { $rows++; }
-            next;
-        }
-        print "$columns columns, $rows rows\n" if $rows;
-        $rows = 0;
-        END { print "$columns columns, $rows rows\n" if $rows }' "$1"
+    perl "$here/translations_text.pl" tables "$1"
 }
 
 check_readme() {

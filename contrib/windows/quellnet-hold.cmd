@@ -1,7 +1,8 @@
 @echo off
-rem quellnet-hold.cmd ADDRESS: holds a remote system's traffic for an hour with the quellnet.exe
-rem in this file's folder, and ends with the tool's status. A mailer gives 2:5020/123 or
-rem 2:5020/2@fidonet; the tool selects only an address with a point part: no domain, and .0.
+rem quellnet-hold.cmd ADDRESS: puts a remote system on hold for an hour. It runs the
+rem quellnet.exe in this file's folder and exits with status 0, 1, 5, 77 or 99. A mailer gives
+rem 2:5020/123 or 2:5020/2@fidonet. The tool selects only an address with a point part. So
+rem this file removes the domain and adds .0 to a node's address.
 setlocal EnableExtensions DisableDelayedExpansion
 set "flags=C:\QUELLNET\FLAGS"
 set "log=C:\QUELLNET\quellnet.log"
@@ -10,7 +11,7 @@ if not defined addr goto bad
 for /f "delims=@" %%a in ("%addr%") do set "addr=%%a"
 if "%addr:.=%"=="%addr%" set "addr=%addr%.0"
 "%~dp0quellnet.exe" "%addr%" 1 "%flags%" all !2:5020/999 >>"%log%"
-rem "if errorlevel N" holds for N and above, so the highest status comes first.
+rem "if errorlevel N" is true for N and above, so the highest status comes first.
 if errorlevel 99 goto bad
 if errorlevel 77 goto noflag
 if errorlevel 5 exit /b 5

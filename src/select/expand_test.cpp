@@ -106,6 +106,40 @@ TEST(ExpandMask, RefusesMasksWhosePatternWouldNotFit) {
     }
 }
 
+// The pattern is the mask and what the expansion adds: two characters for each separator the mask
+// leaves out ("*:", "*/", ".*"), one "*" for each field that a separator leaves empty. A mask of up
+// to 33 characters always fits in 39; a longer one fits when it adds little enough.
+struct long_mask {
+    std::string mask;
+    std::size_t pattern_length; // 0: refused
+};
+
+TEST(ExpandMask, MeasuresLongMasksByWhatTheyLeaveOut) {
+    const long_mask rows[] = {
+        {"12345678:12345678/12345678.1234567", 34},        // 34, four fields
+        {"2:5020/" + std::string(27, '7'), 36},            // 34, no point
+        {"2:" + std::string(32, '7'), 38},                 // 34, no net and no point
+        {"2:" + std::string(33, '7'), 39},                 // 35, no net and no point
+        {"2:" + std::string(34, '7'), 0},                  // 36, no net and no point: 40
+        {"5020/" + std::string(30, '7'), 39},              // 35, no zone and no point
+        {"5020/" + std::string(31, '7'), 0},               // 36, no zone and no point: 40
+        {"2:5020/" + std::string(30, '7'), 39},            // 37, no point
+        {"2:5020/" + std::string(31, '7'), 0},             // 38, no point: 40
+        {"1234567890:1234567890/1234567890.123456", 39},   // 39, four fields
+        {":1234567890/1234567890.1234567890123456", 0},    // 39, the zone empty: 40
+        {"1234567890:1234567890/1234567890.1234567", 0},   // 40, four fields
+        {"1234567890:1234567890/1234567890.123456789", 0}, // 42, four fields
+        {"!1234567890:1234567890/1234567890.12345", 39},   // 39 with the "!"
+    };
+    pattern_buffer pattern;
+    for (const long_mask& row : rows) {
+        pattern.fill('#');
+        const bool fits = expand_mask(pattern, row.mask.c_str());
+        EXPECT_EQ(fits, row.pattern_length != 0) << row.mask << " (" << row.mask.size() << ")";
+        EXPECT_EQ(std::string(pattern.data()).size(), row.pattern_length) << row.mask;
+    }
+}
+
 TEST(ExpandMask, NeverChangesTheMask) {
     char mask[] = "!2:5020/ABC";
     pattern_buffer pattern;

@@ -17,6 +17,32 @@ sub bad {
     return defined $code ? $code : $fallback{$name};
 }
 
+# The texts that binkd 1.1a gives with $BAD_IO, and whose failure each is. binkd gives them in
+# protocol.c: protocol() when nothing came for the "timeout" setting or its select() failed,
+# recv_block() and send_block() when the connection failed, and three places that save a received
+# file. For a failed recv() or send() (read() or write() for a -pipe node) and for select(), the
+# text is strerror() of errno. binkd sets no locale, so these are the C library's English texts.
+# A text that is not listed is ours, and holds nothing.
+my @io_failures = ( # text | whose failure | where binkd gives it
+    ['Timeout!', 'remote'],                          # protocol(): nothing came for "timeout" s
+    ['connection closed by foreign host', 'remote'], # recv_block(): recv() read the end
+    ['Connection reset by peer', 'remote'],          # recv_block(), send_block(): ECONNRESET
+    ['Broken pipe', 'remote'],                       # send_block(): EPIPE, the remote closed
+    ['Connection timed out', 'remote'],              # recv_block(), send_block(): ETIMEDOUT
+    ['No route to host', 'remote'],                  # recv_block(), send_block(): EHOSTUNREACH
+    ['Network is unreachable', 'remote'],            # recv_block(), send_block(): ENETUNREACH
+    ['Connection refused', 'remote'],                # recv_block(), send_block(): ECONNREFUSED
+    ['Local error saving file', 'ours'],             # start_file_recv(), recv_block(): inbound
+    ['Interrupted system call', 'ours'],             # protocol()'s select(): EINTR
+    ['Bad file descriptor', 'ours'],                 # select(), recv(), send(): EBADF
+    ['Invalid argument', 'ours'],                    # select(), recv(), send(): EINVAL
+    ['Cannot allocate memory', 'ours'],              # select(), recv(), send(): ENOMEM
+    ['No buffer space available', 'ours'],           # send_block(): ENOBUFS
+    ['Bad address', 'ours'],                         # recv_block(), send_block(): EFAULT
+    ['Transport endpoint is not connected', 'ours'], # recv_block(), send_block(): ENOTCONN
+    ['Socket operation on non-socket', 'ours'],      # recv_block(), send_block(): ENOTSOCK
+);
+
 # Whether a failure that binkd reported is the remote's, or that of the way to it: (1) when it
 # holds, else (0, why not, whether the remote answered). Only these prove nothing about us and
 # can't be caused by a third party: a busy answer can (anyone may present our address there
@@ -27,7 +53,7 @@ sub failure_holds {
     return (0, "binkd named no failure ($text)") unless defined $code;
     return (1) if $code == bad($codes, 'CALL') || $code == bad($codes, 'TIMEOUT');
     if ($code == bad($codes, 'IO')) {
-        return (1) if $text =~ /closed by foreign host|reset by peer|broken pipe|timed out/i;
+        return (1) if grep { $_->[0] eq $text && $_->[1] eq 'remote' } @io_failures;
         return (0, "the session failed on our side ($text)");
     }
     return (0, "it answered busy, which anyone can cause ($text)", 1)
@@ -81,12 +107,13 @@ Quellnet::Failure - which failures that binkd reports hold the node called
 
 =head1 DESCRIPTION
 
-A call that could not connect, a session that timed out, and a session that the remote broke off
-or reset hold the node called. A busy answer, a remote that is not the node called, one that
-can't authenticate as the node line asks, and one that refuses the session hold nothing, and the
-remote answered. A session that failed on our side, and an error of a kind binkd has not named,
-hold nothing. The codes are binkd's C<$BAD_*> values, which the hook passes; a kind without a
-code has binkd 1.1a's number.
+A call that could not connect, a session that timed out, and a session that the remote broke off or
+reset hold the node called. With C<$BAD_IO>, the module sorts binkd's text by a table of the texts
+that binkd 1.1a gives there, each whole. A text that is not in the table holds nothing. A busy
+answer, a remote that is not the node called, one that can't authenticate as the node line asks, and
+one that refuses the session hold nothing, and the remote answered. A session that failed on our
+side, and an error of a kind binkd has not named, hold nothing. The codes are binkd's C<$BAD_*>
+values, which the hook passes; a kind without a code has binkd 1.1a's number.
 
 C<after_error> does what an error in a call of ours calls for: it has L<Quellnet::Hold> raise
 the hold, or lift the one that this call claimed, or logs the cause that holds nothing, once per

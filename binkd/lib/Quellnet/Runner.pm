@@ -9,26 +9,25 @@ BEGIN { ${^WARNING_BITS} = "\x55" x 64 } ## no critic (RequireLocalizedPunctuati
 
 our $VERSION = '1.4.0';
 
-my $tool_seconds = 10;   # the longest the hook waits for the tool
 my $output_limit = 4096; # the most of the tool's output that is read
 
-sub tool_seconds {
-    return $tool_seconds;
-}
+# The longest the hook waits for the tool. A sub, not a variable, so that a test's hooks file can
+# shorten it.
+sub tool_seconds { return 10 }
 
 sub output_limit {
     return $output_limit;
 }
 
 # Runs the tool with an argument list, never through a shell, with no descriptor of binkd's but
-# 0, 1 and 2, for $tool_seconds and at most a second more (a clock of whole seconds: loading
+# 0, 1 and 2, for tool_seconds() and at most a second more (a clock of whole seconds: loading
 # Time::HiRes would delay the tool's line by a millisecond), and reads at most $output_limit bytes
 # of its output. Returns its wait status (undef when there is none), its output, a text of what
 # went wrong (or ''), and whether it was stopped.
 sub run {
     my ($tool, @arguments) = @_;
     pipe my $from_tool, my $to_hook or return (undef, '', "cannot make a pipe: $!", 0);
-    my $deadline = time + $tool_seconds + 1;
+    my $deadline = time + tool_seconds() + 1;
     my $pid = fork;
     return (undef, '', "cannot start $tool: $!", 0) unless defined $pid;
     exec_tool($tool, $from_tool, $to_hook, @arguments) if $pid == 0;
