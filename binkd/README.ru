@@ -822,11 +822,16 @@ OUTBOUND и ZONE — поля строки domain, OTHER — другой дом
       него взял бы верх, поэтому команда
       его не принимает.
 
-    cannot find the hook file quellnet.pl: none of PATHS is there
-      quellnet-holds берёт правила из      Переустановите пакет. Если вы
-      файла хуков, а его нет.              ставили из tar.gz, скопируйте файл
-                                           хуков заново, как описано в README
-                                           проекта.
+    cannot find its modules: none of PATHS holds Quellnet/User.pm, with the
+        hook file quellnet.pl next to it
+      quellnet-holds состоит из модулей    Переустановите пакет. Если вы
+      в lib рядом с файлом хуков, а их     ставили из tar.gz, скопируйте файл
+      или файла хуков нет.                 хуков и его lib заново, как
+                                           описано в README проекта.
+
+    D/Quellnet/M.pm is version V, not quellnet-holds' V2
+      Версия модуля не та, что у команды:  Переустановите пакет.
+      обновление не довели до конца.
 
 Ниже — предупреждения и строки об оставшихся файлах. После предупреждения
 список продолжается. Если файл остался, код выхода 1:

@@ -20,6 +20,9 @@ page=$(absolute "$2")
 shift 2
 source_holds=$(absolute "$here/../binkd/quellnet-holds")
 source_hook=$(absolute "$here/../binkd/quellnet.pl")
+source_lib=$(absolute "$here/../binkd/lib")
+# The project's version, which the command and each of its modules must have.
+project_version=$(sed -n 's/^project(quellnet VERSION \([0-9.]*\).*/\1/p' "$here/../CMakeLists.txt")
 
 # The page and the command's own documentation.
 scenario_documentation() {
@@ -48,9 +51,11 @@ enter_work_dir
 chmod 755 "$work" # nobody (uid 65534) and the account read the configurations too
 umask 022
 # What other users run is copied where they can reach it: the checkout may lie in a directory
-# that only root can enter, such as /root. The command finds the hook file next to it.
+# that only root can enter, such as /root. The command finds its modules and the hook file next
+# to it.
 mkdir "$work/bin"
 cp "$source_holds" "$source_hook" "$binary" "$work/bin/"
+cp -R "$source_lib" "$work/bin/lib"
 holds=$work/bin/quellnet-holds
 hook=$work/bin/quellnet.pl
 conf_dir="$work/with blank"
@@ -337,25 +342,38 @@ done
 holds --version
 outcome "version" 0 "quellnet-holds $(perl -e 'require $ARGV[0]; print $main::VERSION' "$hook")"$'\n' ""
 
-# Where it finds the hook file: installed, unpacked from the tar.gz, the source tree (a link to
-# it); nowhere.
+# Where it finds its modules and the hook file: installed, unpacked from the tar.gz, the source
+# tree (a link to it); nowhere; the modules without the hook file; a module of another version.
 mkdir -p "$work/usr/bin" "$work/usr/share/quellnet/binkd" "$work/tar/bin" "$work/tar/contrib/binkd" \
-    "$work/alone"
-cp "$source_holds" "$work/usr/bin/"
-cp "$source_hook" "$work/usr/share/quellnet/binkd/"
-cp "$source_holds" "$work/tar/bin/"
-cp "$source_hook" "$work/tar/contrib/binkd/"
+    "$work/alone" "$work/nohook/bin" "$work/nohook/share/quellnet/binkd" "$work/other/bin" \
+    "$work/other/share/quellnet/binkd"
+for tree in usr/share/quellnet/binkd tar/contrib/binkd other/share/quellnet/binkd; do
+    cp "$source_hook" "$work/$tree/"
+    cp -R "$source_lib" "$work/$tree/lib"
+done
+cp -R "$source_lib" "$work/nohook/share/quellnet/binkd/lib"
+for bin in usr/bin tar/bin alone nohook/bin other/bin; do cp "$source_holds" "$work/$bin/"; done
 ln -s "$source_holds" "$work/alone/linked"
-cp "$source_holds" "$work/alone/"
+sed -i "s/^our \$VERSION = '.*';/our \$VERSION = '0.0.1';/" \
+    "$work/other/share/quellnet/binkd/lib/Quellnet/User.pm"
 want=$(line "${included[@]}")$'\n'
 for place in "$work/usr/bin/quellnet-holds" "$work/tar/bin/quellnet-holds" "$work/alone/linked"; do
     out=$("$place" -c client.cfg 2:5020/21 2>&1)
-    expect "hook found from ${place#"$work"/}" test "$out"$'\n' = "$want"
+    expect "modules found from ${place#"$work"/}" test "$out"$'\n' = "$want"
 done
-"$work/alone/quellnet-holds" -c client.cfg >"$work/out" 2>&1
+for case in "alone|no modules" "nohook/bin|no hook file next to the modules"; do
+    IFS='|' read -r bin what <<<"$case"
+    "$work/$bin/quellnet-holds" -c client.cfg >"$work/out" 2>&1
+    status=$?
+    expect "$what: status 2" test $status = 2
+    expect "$what: said so" grep -q "^quellnet-holds: cannot find its modules: none of" "$work/out"
+done
+"$work/other/bin/quellnet-holds" -c client.cfg >"$work/out" 2>&1
 status=$?
-expect "no hook file: status 2" test $status = 2
-expect "no hook file: said so" grep -q '^quellnet-holds: cannot find the hook file quellnet.pl' "$work/out"
+expect "a module of another version: status 2" test $status = 2
+other_module=$work/other/bin/../share/quellnet/binkd/lib/Quellnet/User.pm
+expect "a module of another version: said so" grep -qxF \
+    "quellnet-holds: $other_module is version 0.0.1, not quellnet-holds' $project_version" "$work/out"
 
 # A point's directory that is a symbolic link is neither listed nor lifted through: what it
 # leads to stays.

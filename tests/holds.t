@@ -390,7 +390,7 @@ SKIP: {
     my $nobody = 65534;
     my $nogroup = (getpwuid $nobody)[3];
     is(child(sub {
-        holds_become($nobody);
+        Quellnet::User::become($nobody);
         open my $status, '<', '/proc/self/status' or die;
         my @ids = grep { /\A(?:Uid|Gid|Groups):/ } <$status>;
         close $status or die;
@@ -469,7 +469,7 @@ SKIP: {
     # A listing as binkd's user shows nothing from a directory that user can't read.
     chmod oct 700, "$spool/outb/139c0002.pnt" or die;
     my @unread = split /\n/, child(sub {
-        holds_become($nobody);
+        Quellnet::User::become($nobody);
         my ($lines, @files) = said(sub { holds_outbound_files("$spool/outb") });
         return join "\n", @{$lines}, @files;
     });
