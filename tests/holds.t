@@ -66,7 +66,7 @@ my @lines = ( # line | words
 );
 for (@lines) {
     my ($line, $words) = @{$_};
-    is_deeply([holds_words($line)], $words, 'words of ' . quotemeta $line);
+    is_deeply([Quellnet::Config::words($line)], $words, 'words of ' . quotemeta $line);
 }
 
 # Addresses of node lines completed as binkd completed them (binkd -d of the same lines).
@@ -77,7 +77,7 @@ domain third /srv/ftn/third 7
 domain fido alias-for fidonet
 address 2:5020/1@fidonet 6:1/1@othernet
 END
-my $setup = holds_read_config($zones);
+my $setup = Quellnet::Config::read_config($zones);
 my @completed = ( # address in the configuration | as binkd has it
     ['6:2/3', '6:2/3@othernet'],
     ['5:2/3', '5:2/3@othernet'],
@@ -95,28 +95,28 @@ my @completed = ( # address in the configuration | as binkd has it
 );
 for (@completed) {
     my ($text, $binkd) = @{$_};
-    my ($address, $why) = holds_complete_address($setup, $text);
-    is(defined $address ? holds_binkd_address($address) : $why, $binkd, "$text completed");
+    my ($address, $why) = Quellnet::Config::complete_address($setup, $text);
+    is(defined $address ? Quellnet::Config::binkd_address($address) : $why, $binkd, "$text completed");
 }
 for my $text ('2:5020', '2:/3', 'abc', '2:5020/2@', '2:5020/2.1.1', '2:5020/x', '') {
-    my ($address, $why) = holds_complete_address($setup, $text);
+    my ($address, $why) = Quellnet::Config::complete_address($setup, $text);
     is($why, "$text is not an address", "'$text' is refused");
 }
-is((holds_complete_address({domains => {}, domain_list => [], addresses => []}, '5020/2'))[1],
+is((Quellnet::Config::complete_address({domains => {}, domain_list => [], addresses => []}, '5020/2'))[1],
     '5020/2 lacks a zone or net, and no address line comes before it', 'nothing to complete from');
 is_deeply([map { $_->{outbound} } grep { defined $_->{outbound} } @{$setup->{domain_list}}],
     ['/srv/ftn/outb', '/srv/ftn/other out', '/srv/ftn/third'], 'outbounds, trailing / dropped');
 
 # A domain whose default zone is the node's comes before our own address in the zone.
-my $first = holds_read_config(write_file("$work/defzone.cfg", <<'END'));
+my $first = Quellnet::Config::read_config(write_file("$work/defzone.cfg", <<'END'));
 domain fidonet /srv/outb 2
 domain othernet /srv/other 5
 domain third /srv/third 6
 address 2:5020/1 6:1/1@othernet
 node 6:2/3 -
 END
-is(holds_binkd_address($first->{nodes}[0]), '6:2/3@third', 'by default zone first');
-is(holds_binkd_address($first->{addresses}[0]), '2:5020/1@fidonet', 'our address completed');
+is(Quellnet::Config::binkd_address($first->{nodes}[0]), '6:2/3@third', 'by default zone first');
+is(Quellnet::Config::binkd_address($first->{addresses}[0]), '2:5020/1@fidonet', 'our address completed');
 
 # Includes: a relative name from the current directory, as binkd opens it; loops and errors.
 mkdir "$work/sub" or die;
@@ -135,14 +135,14 @@ perl-var quellnet_flags "/srv/with blank/flags"
 END
 my $cwd = getcwd();
 chdir $work or die;
-my $read = holds_read_config('main.cfg');
-is_deeply([map { holds_binkd_address($_) } @{$read->{nodes}}],
+my $read = Quellnet::Config::read_config('main.cfg');
+is_deeply([map { Quellnet::Config::binkd_address($_) } @{$read->{nodes}}],
     ['2:5020/2@fidonet', '2:5020/3@fidonet'], 'node lines of both files, each node once');
 is($read->{flags}, '/srv/with blank/flags', 'the last perl-var quellnet_flags');
 is(holds_flags_text($read), '/srv/with blank/flags', 'the flag directory of the set-up');
 is(holds_flags_text({}), '/var/spool/ftn/quellnet', 'the hook default without the line');
 chdir "$work/sub" or die;
-ok(!defined eval { holds_read_config('../main.cfg') }, 'include is read from the current directory');
+ok(!defined eval { Quellnet::Config::read_config('../main.cfg') }, 'include is read from the current directory');
 # As root (the tests run as root), a missing include and one that can't be read say the same.
 is($@, "../main.cfg: line 5: an include can't be read: sub/nodes.inc\n",
     'the missing include named');
@@ -150,13 +150,13 @@ chdir $cwd or die;
 
 write_file("$work/loop.cfg", "domain fidonet /srv/outb 2\ninclude $work/loop.inc\n");
 write_file("$work/loop.inc", "\n# back\ninclude $work/loop.cfg\n");
-ok(!defined eval { holds_read_config("$work/loop.cfg") }, 'an include loop is refused');
+ok(!defined eval { Quellnet::Config::read_config("$work/loop.cfg") }, 'an include loop is refused');
 is($@, "$work/loop.inc: line 3: $work/loop.cfg includes itself, through the include lines of"
     . " $work/loop.cfg $work/loop.inc\n", 'the loop named');
 write_file("$work/twice.cfg", "domain fidonet /srv/outb 2\naddress 2:5020/1\n"
     . "include $work/twice.inc\ninclude $work/twice.inc\n");
 write_file("$work/twice.inc", "node 2:5020/2\n");
-is(scalar @{holds_read_config("$work/twice.cfg")->{nodes}}, 1, 'a file included twice is no loop');
+is(scalar @{Quellnet::Config::read_config("$work/twice.cfg")->{nodes}}, 1, 'a file included twice is no loop');
 
 my @wrong = ( # configuration | error
     ["domain fidonet /srv/outb\n", 'line 1: a domain line is domain NAME OUTBOUND ZONE or domain'
@@ -175,15 +175,15 @@ my @wrong = ( # configuration | error
 for (@wrong) {
     my ($text, $error) = @{$_};
     my $file = write_file("$work/wrong.cfg", $text);
-    ok(!defined eval { holds_read_config($file) }, "refused: $error");
+    ok(!defined eval { Quellnet::Config::read_config($file) }, "refused: $error");
     is($@, "$file: $error\n", "said: $error");
 }
-ok(!defined eval { holds_read_config("$work/none.cfg") }, 'a missing file is refused');
+ok(!defined eval { Quellnet::Config::read_config("$work/none.cfg") }, 'a missing file is refused');
 is($@, "cannot read $work/none.cfg: it is missing, or it can't be read\n",
     'the missing file named');
 
 # Addresses on the command line: binkd's form, aliases and any case, or the tool's form.
-my $two = holds_read_config(write_file("$work/two.cfg", <<'END'));
+my $two = Quellnet::Config::read_config(write_file("$work/two.cfg", <<'END'));
 domain fidonet /srv/outb 2
 domain fido alias-for fidonet
 domain othernet /srv/other 2
@@ -204,11 +204,11 @@ my @named = ( # address given | nodes named
 );
 for (@named) {
     my ($text, $nodes) = @{$_};
-    is_deeply([map { holds_binkd_address($_) } holds_nodes_named($two, $text)], $nodes,
+    is_deeply([map { Quellnet::Config::binkd_address($_) } Quellnet::Config::nodes_named($two, $text)], $nodes,
         "$text names its nodes");
 }
 for my $text ('5020/2', '2', 'junk', '2:5020/2@') {
-    is_deeply([holds_nodes_named($two, $text)],
+    is_deeply([Quellnet::Config::nodes_named($two, $text)],
         [undef, "$text is not an address such as 2:5020/2\@fidonet or 2:5020/2.0"], "$text refused");
 }
 is(holds_hold_file($two, {zone => 2, net => 5020, node => 2, point => 1, domain => 'fido'}),
@@ -434,7 +434,7 @@ SKIP: {
         my $case = sprintf 'a file of uid %d, mode %04o, in a directory of uid %d, mode %04o',
             $owner, $mode, $directory_owner, $directory_mode;
         my $got = child(sub {
-            my $in = holds_open_config($file);
+            my $in = Quellnet::Config::open_config($file);
             return "read as uid $>: " . <$in>;
         });
         is($got, defined $why ? "died: $file is refused: $why\n"
@@ -447,13 +447,13 @@ SKIP: {
     chmod oct 777, "$work/open" or die;
     write_file("$work/open/binkd.cfg", '');
     symlink "$work/open/binkd.cfg", "$conf/linked.cfg" or die;
-    is(child(sub { holds_open_config("$conf/linked.cfg") }),
+    is(child(sub { Quellnet::Config::open_config("$conf/linked.cfg") }),
         "died: $conf/linked.cfg is refused: its directory $work/open is writable by others"
         . " (mode 0777)\n",
         'a link is judged where its file lies');
     system('mkfifo', "$conf/fifo.cfg") == 0 or die;
     my $started = time;
-    is(child(sub { holds_open_config("$conf/fifo.cfg") }),
+    is(child(sub { Quellnet::Config::open_config("$conf/fifo.cfg") }),
         "died: $conf/fifo.cfg is refused: it is not a regular file\n", 'a FIFO is refused');
     ok(time - $started < 3, 'and does not block');
 
@@ -462,7 +462,7 @@ SKIP: {
     chmod oct 600, $secret or die;
     my $sysop = write_file("$conf/sysop.cfg", "domain fidonet /srv/outb 2\ninclude $secret\n");
     chown $nobody, -1, $sysop or die;
-    is(child(sub { holds_read_config($sysop) }),
+    is(child(sub { Quellnet::Config::read_config($sysop) }),
         "died: $sysop: line 2: an include can't be read: $secret\n",
         'a file of uid 65534 includes root\'s');
 
@@ -490,10 +490,10 @@ sub listing {
     $setup->{as_root} = $> == 0;
     $setup->{flag_directory} = holds_flag_directory($setup, $setup->{binkd_uid});
     ($setup->{enter}) = holds_spool_directories($setup, $setup->{flag_directory}, 0,
-        holds_outbounds($setup));
+        Quellnet::Config::outbounds($setup));
     return $setup;
 }
-my $unlisted = holds_read_config(write_file("$work/defnode.cfg", <<"END"));
+my $unlisted = Quellnet::Config::read_config(write_file("$work/defnode.cfg", <<"END"));
 domain fidonet $spool/outb 2
 domain fido alias-for fidonet
 domain othernet $spool/other 5
@@ -512,10 +512,10 @@ my @unlisted_named = ( # address given | the nodes named
 );
 for (@unlisted_named) {
     my ($text, $nodes) = @{$_};
-    is_deeply([map { holds_binkd_address($_) } holds_nodes_named($unlisted, $text)], $nodes,
+    is_deeply([map { Quellnet::Config::binkd_address($_) } Quellnet::Config::nodes_named($unlisted, $text)], $nodes,
         "defnode: $text names its node");
 }
-is_deeply([holds_nodes_named($two, '2:5020/77')], [], 'no defnode: no node line, no node');
+is_deeply([Quellnet::Config::nodes_named($two, '2:5020/77')], [], 'no defnode: no node line, no node');
 
 # The listing with defnode: a hold file names its address by its place, and the flag of that
 # address goes with it; a flag no node line or hold file names is said to be of an address
@@ -551,7 +551,7 @@ is_deeply([holds_report(listing($unlisted), $unlisted->{nodes}, 1, $now)], [
     "$spool/outb.002/139c0050.hld held until " . holds_date($soon + 3)
         . ' (no node of the configuration)',
     ], 'defnode: unlisted nodes by address, then the files of none');
-my $no_defnode = holds_read_config(write_file("$work/nodefnode.cfg",
+my $no_defnode = Quellnet::Config::read_config(write_file("$work/nodefnode.cfg",
     read_text("$work/defnode.cfg") =~ s/^defnode.*\n//mr));
 is_deeply([sort grep { /no node of the configuration/ } holds_report(listing($no_defnode),
     $no_defnode->{nodes}, 1, $now)], [sort map { "$_ (no node of the configuration)" }
@@ -561,7 +561,7 @@ is_deeply([sort grep { /no node of the configuration/ } holds_report(listing($no
     "$spool/outb/139c004d.pnt/00000003.hld held until " . holds_date($soon + 1),
     "$spool/outb.003/00010002.hld held until " . holds_date($soon + 2)],
     'without defnode: the same files are of no node');
-is_deeply([holds_report($unlisted, [holds_nodes_named($unlisted, '2:5020/77')], 0, $now)],
+is_deeply([holds_report($unlisted, [Quellnet::Config::nodes_named($unlisted, '2:5020/77')], 0, $now)],
     ["2:5020/77\@fidonet held until $flag_end by $flag_77 and $spool/outb/139c004d.hld"],
     'defnode: an unlisted node by its address');
 

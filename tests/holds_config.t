@@ -28,9 +28,9 @@ my $head = "domain fidonet /srv/outb 2\ndomain fido alias-for fidonet\n"
 sub reading {
     my ($text) = @_;
     my $file = write_file("$work/case.cfg", $head . $text);
-    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
+    my $setup = eval { Quellnet::Config::read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
-    return join ' ', map { holds_binkd_address($_) } @{$setup->{nodes}};
+    return join ' ', map { Quellnet::Config::binkd_address($_) } @{$setup->{nodes}};
 }
 
 local $ENV{QUELLNET_T_NODE} = '2:5020/9';
@@ -106,11 +106,11 @@ for (@node_lines) {
         'read: ' . $lines =~ s/([^ -~])/sprintf '\\x%02x', ord $1/ger);
 }
 my $early = write_file("$work/early.cfg", "domain fidonet /srv/outb 2\nnode 2:5020/5 h\n");
-ok(!defined eval { holds_read_config($early) }, 'a node line before any address line');
+ok(!defined eval { Quellnet::Config::read_config($early) }, 'a node line before any address line');
 is($@, "$early: line 2: no address line comes before this node line, as binkd requires\n",
     'a node line before any address line is refused');
 write_file($early, "domain fidonet /srv/outb 2\ndefnode h\naddress 2:5020/1\n");
-ok(!defined eval { holds_read_config($early) }, 'a defnode line before any address line');
+ok(!defined eval { Quellnet::Config::read_config($early) }, 'a defnode line before any address line');
 is($@, "$early: line 2: no address line comes before this defnode line, as binkd requires\n",
     'a defnode line before any address line is refused');
 
@@ -131,14 +131,14 @@ for (@pieces) {
     is(reading($text), $read, 'pieces: ' . length($text) . ' bytes, ' . $read);
 }
 my $zeros = write_file("$work/zeros.cfg", "\0" x 3_000_000);
-is_deeply(holds_read_config($zeros)->{nodes}, [], 'a file of NULs reads as empty lines');
+is_deeply(Quellnet::Config::read_config($zeros)->{nodes}, [], 'a file of NULs reads as empty lines');
 
 # Domain lines, as binkd -d lists them; the domains of addresses by them.
 # domains LINES: the domain lines read, as binkd -d lists them, or the error.
 sub domains {
     my ($lines) = @_;
     my $file = write_file("$work/domains.cfg", join '', map { "$_\n" } split /\|/, $lines);
-    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
+    my $setup = eval { Quellnet::Config::read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
     return join ', ', map {
         defined $_->{alias_of} ? "$_->{name} alias-for $_->{alias_of}"
@@ -188,10 +188,10 @@ for (@domain_lines) {
 sub nodes {
     my ($lines) = @_;
     my $file = write_file("$work/nodes.cfg", join '', map { "$_\n" } split /\|/, $lines);
-    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
+    my $setup = eval { Quellnet::Config::read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
-    return join ' ', (map { holds_binkd_address($_) } @{$setup->{addresses}}), '-',
-        map { holds_binkd_address($_) } @{$setup->{nodes}};
+    return join ' ', (map { Quellnet::Config::binkd_address($_) } @{$setup->{addresses}}), '-',
+        map { Quellnet::Config::binkd_address($_) } @{$setup->{nodes}};
 }
 my @domains_of = ( # lines | our addresses - the nodes, or the error
     ['domain g /x 2|domain e /y 3|address 3:1/1@g|node 3:1/2|node 4:1/2',
@@ -218,9 +218,9 @@ for (@domains_of) {
     my ($lines, $read) = @{$_};
     is(nodes($lines), $read, "domains of: $lines");
 }
-is(holds_read_config(write_file("$work/def.cfg", $head . "defnode -nr *\n"))->{defnode}, 1,
+is(Quellnet::Config::read_config(write_file("$work/def.cfg", $head . "defnode -nr *\n"))->{defnode}, 1,
     'defnode is read');
-is(holds_read_config(write_file("$work/nodef.cfg", $head))->{defnode}, 0, 'no defnode');
+is(Quellnet::Config::read_config(write_file("$work/nodef.cfg", $head))->{defnode}, 0, 'no defnode');
 
 # Includes: a directory reads as an empty file; at most 8 nested; one file named.
 mkdir "$work/dir" or die;
@@ -249,7 +249,7 @@ for (@includes) {
     my $text = join '', map { "$_\n" } split /\|/, $lines;
     is(reading($text) =~ s/\A\Q$work\E\/case\.cfg: //r, $read, "includes: $lines");
 }
-my $directory_config = eval { holds_read_config("$work/dir") };
+my $directory_config = eval { Quellnet::Config::read_config("$work/dir") };
 is_deeply($directory_config && $directory_config->{nodes}, [], 'a directory as the configuration');
 
 # ---- root reads only a configuration that no other user chose ----
@@ -272,7 +272,7 @@ sub walked {
     my $start = getcwd();
     my $swapped = 0;
     my ($in) = eval {
-        holds_walk_open($file, sub {
+        Quellnet::Config::walk_open($file, sub {
             my ($at) = @_;
             return unless defined $swap_at && $at eq $swap_at && !$swapped++;
             rename $at, "$at.real" or die "rename $at: $!";
@@ -337,19 +337,19 @@ SKIP: {
     # Files whose reader chose their content: pseudo files, and a file that reads more than its
     # size. A missing and a hidden include say the same.
     for my $pseudo ('/proc/self/environ', '/proc/self/cmdline', '/proc/self/root/proc/self/environ') {
-        ok(!defined eval { holds_open_config($pseudo) }, "$pseudo is refused");
+        ok(!defined eval { Quellnet::Config::open_config($pseudo) }, "$pseudo is refused");
         like($@, qr/\A\Q$pseudo\E is refused: it lies on a proc file system/, "$pseudo: why");
     }
     my $grown = write_file("$work/grown.cfg", "node 2:5020/5\n");
     open my $in, '<', $grown or die;
     my $reader = {label => $grown, handle => $in, buffer => '', ended => 0, size => 4, read => 0};
-    ok(!defined eval { holds_piece($reader) }, 'a file that reads more than its size is refused');
+    ok(!defined eval { Quellnet::Config::piece($reader) }, 'a file that reads more than its size is refused');
     is($@, "$grown is refused: it reads more than its size\n", 'the file that read more is named');
     close $in;
     mkdir "$work/hidden" or die;
     my $hidden = write_file("$work/hidden/binkd.cfg", "$head" . "include /nowhere/TOPSECRET-7f3a\n");
     chmod oct 600, $hidden or die;
-    ok(!defined eval { holds_read_config($hidden) }, 'a hidden include that is missing');
+    ok(!defined eval { Quellnet::Config::read_config($hidden) }, 'a hidden include that is missing');
     is($@, "$hidden: line 5: an include can't be read\n", 'a hidden include is not named');
 }
 
@@ -368,25 +368,25 @@ SKIP: {
     );
     for (@environments) {
         my ($found, $want) = @{$_};
-        my $setup = eval { holds_read_config($file, {root => 1, binkd_environments => $found}) };
+        my $setup = eval { Quellnet::Config::read_config($file, {root => 1, binkd_environments => $found}) };
         is(defined $setup ? $setup->{domain_list}[0]{outbound} : $@, $want,
             'as root, with binkd environments ' . join ' ', map { join ',', %{$_} } @{$found});
     }
-    my $own = holds_read_config($file, {root => 0});
+    my $own = Quellnet::Config::read_config($file, {root => 0});
     is($own->{domain_list}[0]{outbound}, '/root-only/outb', 'without root, the caller\'s own');
 }
 
 # Reading is linear in the domain lines: an alias of an alias, a zone's first domain and a
 # domain defined twice by the index, as by the list before.
-my $chain = holds_read_config(write_file("$work/chain.cfg", join '', "domain z0 /o 2\n",
+my $chain = Quellnet::Config::read_config(write_file("$work/chain.cfg", join '', "domain z0 /o 2\n",
     map({ "domain z$_ alias-for z" . ($_ - 1) . "\n" } 1 .. 2000),
     "domain other /p 3\ndomain third /q 3\naddress 3:1/1\nnode 2:1/2\@z2000\nnode 3:1/3\n"),
     {environment => sub { }});
-is(join(' ', map { holds_binkd_address($_) } @{$chain->{nodes}}), '2:1/2@z1999 3:1/3@other',
+is(join(' ', map { Quellnet::Config::binkd_address($_) } @{$chain->{nodes}}), '2:1/2@z1999 3:1/3@other',
     'aliases and zones by the index');
-is(holds_domain_named($chain, 'Z2000')->{outbound}, '/o', 'an alias chain leads to its end');
+is(Quellnet::Config::domain_named($chain, 'Z2000')->{outbound}, '/o', 'an alias chain leads to its end');
 my $long = 'x' x 40;
-ok(defined eval { holds_read_config(write_file("$work/long.cfg",
+ok(defined eval { Quellnet::Config::read_config(write_file("$work/long.cfg",
     "domain $long /a 2\ndomain $long /b 3\n")) }, 'a name longer than 32 is never defined twice');
 
 done_testing();

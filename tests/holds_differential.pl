@@ -78,15 +78,15 @@ sub binkd_reading {
 sub holds_reading {
     my ($file) = @_;
     # binkd -d runs in this environment, so %NAME% takes its values from here, root or not.
-    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
+    my $setup = eval { Quellnet::Config::read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return unless defined $setup;
-    my @nodes = map { holds_binkd_address($_) } @{$setup->{nodes}};
+    my @nodes = map { Quellnet::Config::binkd_address($_) } @{$setup->{nodes}};
     return {
         domains => [map {
             defined $_->{alias_of} ? "$_->{name} alias-for $_->{alias_of}"
                 : "$_->{name} $_->{outbound} $_->{zone}"
         } @{$setup->{domain_list}}],
-        addresses => [map { holds_binkd_address($_) } @{$setup->{addresses}}],
+        addresses => [map { Quellnet::Config::binkd_address($_) } @{$setup->{addresses}}],
         cut => [sort map { substr $_, 0, 20 } @nodes], full => [sort @nodes],
         defnode => $setup->{defnode} ? 1 : 0};
 }
