@@ -139,8 +139,8 @@ my $read = Quellnet::Config::read_config('main.cfg');
 is_deeply([map { Quellnet::Config::binkd_address($_) } @{$read->{nodes}}],
     ['2:5020/2@fidonet', '2:5020/3@fidonet'], 'node lines of both files, each node once');
 is($read->{flags}, '/srv/with blank/flags', 'the last perl-var quellnet_flags');
-is(holds_flags_text($read), '/srv/with blank/flags', 'the flag directory of the set-up');
-is(holds_flags_text({}), '/var/spool/ftn/quellnet', 'the hook default without the line');
+is(Quellnet::Spool::flags_text($read), '/srv/with blank/flags', 'the flag directory of the set-up');
+is(Quellnet::Spool::flags_text({}), '/var/spool/ftn/quellnet', 'the hook default without the line');
 chdir "$work/sub" or die;
 ok(!defined eval { Quellnet::Config::read_config('../main.cfg') }, 'include is read from the current directory');
 # As root (the tests run as root), a missing include and one that can't be read say the same.
@@ -211,9 +211,9 @@ for my $text ('5020/2', '2', 'junk', '2:5020/2@') {
     is_deeply([Quellnet::Config::nodes_named($two, $text)],
         [undef, "$text is not an address such as 2:5020/2\@fidonet or 2:5020/2.0"], "$text refused");
 }
-is(holds_hold_file($two, {zone => 2, net => 5020, node => 2, point => 1, domain => 'fido'}),
+is(Quellnet::Spool::hold_file($two, {zone => 2, net => 5020, node => 2, point => 1, domain => 'fido'}),
     '/srv/outb/139c0002.pnt/00000001.hld', 'the hold file through an alias');
-is(holds_hold_file($two, {zone => 2, net => 5020, node => 2, point => 0, domain => 'x'}), undef,
+is(Quellnet::Spool::hold_file($two, {zone => 2, net => 5020, node => 2, point => 0, domain => 'x'}), undef,
     'no hold file in a domain without an outbound');
 
 # Lines, in local time: until the later end, by the files that hold.
@@ -246,20 +246,20 @@ for (@ages) {
     my ($age, $holds) = @{$_};
     write_file($flag, '');
     utime $now - $age, $now - $age, $flag or die;
-    is(holds_flag_until($flag, $now, 1), $holds ? $now - $age + 3600 : undef,
+    is(Quellnet::Spool::flag_until($flag, $now, 1), $holds ? $now - $age + 3600 : undef,
         "a flag of $age s " . ($holds ? 'holds' : 'holds nothing'));
 }
 utime $now, $now, $flag or die;
-is(holds_flag_until($flag, $now, 0), undef, 'nothing holds in an unsafe directory');
-is(holds_flag_until(undef, $now, 1), undef, 'no flag path');
+is(Quellnet::Spool::flag_until($flag, $now, 0), undef, 'nothing holds in an unsafe directory');
+is(Quellnet::Spool::flag_until(undef, $now, 1), undef, 'no flag path');
 link $flag, "$work/other" or die;
-is(holds_flag_until($flag, $now, 1), undef, 'a flag of two names holds nothing');
+is(Quellnet::Spool::flag_until($flag, $now, 1), undef, 'a flag of two names holds nothing');
 unlink "$work/other" or die;
 symlink $flag, "$work/link.hat" or die;
-is(holds_flag_until("$work/link.hat", $now, 1), undef, 'a link holds nothing');
+is(Quellnet::Spool::flag_until("$work/link.hat", $now, 1), undef, 'a link holds nothing');
 mkdir "$work/dir.hat" or die;
-is(holds_flag_until("$work/dir.hat", $now, 1), undef, 'a directory holds nothing');
-is(holds_flag_until("$work/none.hat", $now, 1), undef, 'a missing flag holds nothing');
+is(Quellnet::Spool::flag_until("$work/dir.hat", $now, 1), undef, 'a directory holds nothing');
+is(Quellnet::Spool::flag_until("$work/none.hat", $now, 1), undef, 'a missing flag holds nothing');
 
 # binkd's hold files: the time in them while it is ahead.
 my @times = ( # content | holds
@@ -267,11 +267,11 @@ my @times = ( # content | holds
 for (@times) {
     my ($content, $holds) = @{$_};
     write_file("$work/139c0002.hld", $content);
-    is(holds_file_until("$work/139c0002.hld", $now), $holds ? $content : undef,
+    is(Quellnet::Spool::file_until("$work/139c0002.hld", $now), $holds ? $content : undef,
         "a hold file of '$content'");
 }
-is(holds_file_until("$work/none.hld", $now), undef, 'no hold file');
-is(holds_file_until(undef, $now), undef, 'no hold file path');
+is(Quellnet::Spool::file_until("$work/none.hld", $now), undef, 'no hold file');
+is(Quellnet::Spool::file_until(undef, $now), undef, 'no hold file path');
 
 # The hold files of an outbound: its own, its points', other zones'; nothing else.
 my $spool = "$work/spool";
@@ -280,10 +280,10 @@ mkdir $_ or die "$_: $!" for $spool, "$spool/outb", "$spool/outb/139c0002.pnt", 
 write_file("$spool/$_", '1') for qw(outb/139c0002.hld outb/139C0004.HLD outb/139c0002.dlo
     outb/notes.hld outb/139c0002.pnt/00000001.hld outb.001/00020003.hld
     outb.001/00020003.pnt/0000000a.hld outbx/139c0002.hld outb.abcd/139c0002.hld);
-is_deeply([holds_outbound_files("$spool/outb")], [map { "$spool/$_" } qw(outb/139C0004.HLD
+is_deeply([Quellnet::Spool::outbound_files({}, "$spool/outb")], [map { "$spool/$_" } qw(outb/139C0004.HLD
     outb/139c0002.hld outb/139c0002.pnt/00000001.hld outb.001/00020003.hld
     outb.001/00020003.pnt/0000000a.hld)], 'the hold files of an outbound');
-is_deeply([holds_outbound_files("$spool/missing")], [], 'an outbound not made yet');
+is_deeply([Quellnet::Spool::outbound_files({}, "$spool/missing")], [], 'an outbound not made yet');
 
 # The rule by which root judges a directory for uid 0: one of another user is unsafe whatever its
 # mode, as its owner can make it writable at any time.
@@ -302,7 +302,7 @@ sub said {
     open my $errors, '>', \my $text or die;
     my @result = do { local *STDERR = $errors; $code->() };
     close $errors or die;
-    return ([split /\n/, $text], @result);
+    return ([split /\n/, defined $text ? $text : q{}], @result);
 }
 
 # A point's directory or another zone's outbound that is a symbolic link is not read through:
@@ -312,13 +312,19 @@ write_file("$work/elsewhere/00000001.hld", '1');
 write_file("$work/elsewhere/139c0002.hld", '1');
 symlink "$work/elsewhere", "$spool/outb/1234abcd.pnt" or die;
 symlink "$work/elsewhere", "$spool/outb.002" or die;
-my ($warned, @through) = said(sub { holds_outbound_files("$spool/outb") });
+my $state = {};
+my ($warned, @through) = said(sub { Quellnet::Spool::outbound_files($state, "$spool/outb") });
 is_deeply(\@through, [map { "$spool/$_" } qw(outb/139C0004.HLD outb/139c0002.hld
     outb/139c0002.pnt/00000001.hld outb.001/00020003.hld outb.001/00020003.pnt/0000000a.hld)],
     'no hold file through a linked point directory or zone outbound');
 is_deeply($warned, ["quellnet-holds: warning: not reading $spool/outb.002: a symbolic link",
     "quellnet-holds: warning: not reading $spool/outb/1234abcd.pnt: a symbolic link"],
     'each link said');
+is($state->{unread}, 2, 'each link counted in the state passed');
+($warned) = said(sub { Quellnet::Spool::outbound_files($state, "$spool/outb") });
+is_deeply([$warned, $state->{unread}], [[], 2], 'a link said and counted once for one state');
+($warned) = said(sub { Quellnet::Spool::outbound_files({}, "$spool/outb") });
+is(scalar @{$warned}, 2, 'a new state says the links again');
 unlink "$spool/outb/1234abcd.pnt", "$spool/outb.002" or die;
 
 # binkd's user: --user, else the owner of the directory that the first domain's outbound leads
@@ -363,10 +369,10 @@ for (@users) {
     my ($setup, $user, $uid) = @{$_};
     my $of = defined $user ? "--user $user" : "of $setup->{domain_list}[1]{outbound}";
     $of .= " and $setup->{flags}" if $setup->{flags};
-    my $got = eval { holds_binkd_uid($setup, $user) };
+    my $got = eval { Quellnet::Spool::binkd_uid($setup, $user) };
     is_deeply(defined $got ? $got : \$@, $uid, "binkd's user $of");
 }
-ok(!defined eval { holds_binkd_uid({domain_list => []}, 'no-such-user-here') }, 'an unknown user');
+ok(!defined eval { Quellnet::Spool::binkd_uid({domain_list => []}, 'no-such-user-here') }, 'an unknown user');
 is($@, "--user no-such-user-here: there is no such user\n", 'the unknown user named');
 
 # As root: the configuration files it reads, binkd's user it becomes, the directories it trusts.
@@ -470,7 +476,7 @@ SKIP: {
     chmod oct 700, "$spool/outb/139c0002.pnt" or die;
     my @unread = split /\n/, child(sub {
         Quellnet::User::become($nobody);
-        my ($lines, @files) = said(sub { holds_outbound_files("$spool/outb") });
+        my ($lines, @files) = said(sub { Quellnet::Spool::outbound_files({}, "$spool/outb") });
         return join "\n", @{$lines}, @files;
     });
     is_deeply(\@unread, ["quellnet-holds: warning: cannot read the directory"
@@ -486,10 +492,10 @@ SKIP: {
 # directory judged for that user, and the spool's directories that it may enter.
 sub listing {
     my ($setup) = @_;
-    $setup->{binkd_uid} = holds_binkd_uid($setup);
+    $setup->{binkd_uid} = Quellnet::Spool::binkd_uid($setup);
     $setup->{as_root} = $> == 0;
-    $setup->{flag_directory} = holds_flag_directory($setup, $setup->{binkd_uid});
-    ($setup->{enter}) = holds_spool_directories($setup, $setup->{flag_directory}, 0,
+    $setup->{flag_directory} = Quellnet::Spool::flag_directory($setup, $setup->{binkd_uid});
+    ($setup->{enter}) = Quellnet::Spool::directories($setup, $setup->{flag_directory}, 0,
         Quellnet::Config::outbounds($setup));
     return $setup;
 }
