@@ -77,7 +77,8 @@ else()
   # The hook file that makes binkd honour and raise the holds, and its guide.
   install(FILES binkd/quellnet.pl DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd)
   # The modules of quellnet-holds, in lib next to the hook file.
-  install(FILES binkd/lib/Quellnet/Config.pm binkd/lib/Quellnet/Spool.pm binkd/lib/Quellnet/User.pm
+  install(FILES binkd/lib/Quellnet/Config.pm binkd/lib/Quellnet/Listing.pm
+                binkd/lib/Quellnet/Spool.pm binkd/lib/Quellnet/User.pm
           DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd/lib/Quellnet)
   install(FILES binkd/README DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.binkd)
   install(FILES binkd/README.ru DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.binkd.ru)

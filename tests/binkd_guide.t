@@ -159,7 +159,7 @@ sub section_lines {
 # The code is the command's and its modules'. Their subs are read by their plain names: a call
 # names a sub with its package or without, and the command's own subs that moved into a module
 # had "holds_" in front.
-my @modules = qw(User Config Spool);
+my @modules = qw(User Config Spool Listing);
 my $holds = join '', map { slurp($_) =~ s/^__END__\n.*//msr }
     "$top/binkd/quellnet-holds", map { "$top/binkd/lib/Quellnet/$_.pm" } @modules;
 $holds = $holds =~ s/^\s*#.*\n//mgr =~ s/;[ \t]+#[^\n]*$/;/mgr

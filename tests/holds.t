@@ -228,14 +228,14 @@ my @held = ( # holds | line of 2:5020/2@fidonet
 );
 for (@held) {
     my ($holds, $line) = @{$_};
-    is(holds_node_line('2:5020/2@fidonet', @{$holds}),
+    is(Quellnet::Listing::node_line('2:5020/2@fidonet', @{$holds}),
         defined $line ? "2:5020/2\@fidonet held until $line" : undef,
         'line ' . (defined $line ? $line : 'of none'));
 }
-is(holds_stranger_line(['/f/deadbeef.hat', 1797932733]),
+is(Quellnet::Listing::stranger_line(['/f/deadbeef.hat', 1797932733]),
     '/f/deadbeef.hat held until 2026-12-22 09:45:33 (no node of the configuration)',
     'a file of no node');
-is(holds_stranger_line(['/f/deadbeef.hat', undef]), undef, 'a file that holds nothing');
+is(Quellnet::Listing::stranger_line(['/f/deadbeef.hat', undef]), undef, 'a file that holds nothing');
 
 # Flags, by the hook's rules: how old, dated how far ahead, what kind of file.
 my $now = time;
@@ -545,29 +545,29 @@ for my $flag ($flag_77, $flag_78, $lone) {
     write_file($flag, '');
     utime $now, $now, $flag or die;
 }
-my $flag_end = holds_date($now + 3600);
-is_deeply([holds_report(listing($unlisted), $unlisted->{nodes}, 1, $now)], [
-    '2:5020/2@fidonet held until ' . holds_date($soon + 4) . " by $spool/outb/139c0002.hld",
+my $flag_end = Quellnet::Listing::date($now + 3600);
+is_deeply([Quellnet::Listing::report(listing($unlisted), $unlisted->{nodes}, 1, $now)], [
+    '2:5020/2@fidonet held until ' . Quellnet::Listing::date($soon + 4) . " by $spool/outb/139c0002.hld",
     "2:5020/77\@fidonet held until $flag_end by $flag_77 and $spool/outb/139c004d.hld",
-    '2:5020/77.3@fidonet held until ' . holds_date($soon + 1)
+    '2:5020/77.3@fidonet held until ' . Quellnet::Listing::date($soon + 1)
         . " by $spool/outb/139c004d.pnt/00000003.hld",
     "2:5020/78\@fidonet held until $flag_end by $flag_78",
-    '3:1/2@fidonet held until ' . holds_date($soon + 2) . " by $spool/outb.003/00010002.hld",
+    '3:1/2@fidonet held until ' . Quellnet::Listing::date($soon + 2) . " by $spool/outb.003/00010002.hld",
     "$lone held until $flag_end (an address without a node line)",
-    "$spool/outb.002/139c0050.hld held until " . holds_date($soon + 3)
+    "$spool/outb.002/139c0050.hld held until " . Quellnet::Listing::date($soon + 3)
         . ' (no node of the configuration)',
     ], 'defnode: unlisted nodes by address, then the files of none');
 my $no_defnode = Quellnet::Config::read_config(write_file("$work/nodefnode.cfg",
     read_text("$work/defnode.cfg") =~ s/^defnode.*\n//mr));
-is_deeply([sort grep { /no node of the configuration/ } holds_report(listing($no_defnode),
+is_deeply([sort grep { /no node of the configuration/ } Quellnet::Listing::report(listing($no_defnode),
     $no_defnode->{nodes}, 1, $now)], [sort map { "$_ (no node of the configuration)" }
     "$flag_77 held until $flag_end", "$flag_78 held until $flag_end", "$lone held until $flag_end",
-    "$spool/outb.002/139c0050.hld held until " . holds_date($soon + 3),
-    "$spool/outb/139c004d.hld held until " . holds_date($soon),
-    "$spool/outb/139c004d.pnt/00000003.hld held until " . holds_date($soon + 1),
-    "$spool/outb.003/00010002.hld held until " . holds_date($soon + 2)],
+    "$spool/outb.002/139c0050.hld held until " . Quellnet::Listing::date($soon + 3),
+    "$spool/outb/139c004d.hld held until " . Quellnet::Listing::date($soon),
+    "$spool/outb/139c004d.pnt/00000003.hld held until " . Quellnet::Listing::date($soon + 1),
+    "$spool/outb.003/00010002.hld held until " . Quellnet::Listing::date($soon + 2)],
     'without defnode: the same files are of no node');
-is_deeply([holds_report($unlisted, [Quellnet::Config::nodes_named($unlisted, '2:5020/77')], 0, $now)],
+is_deeply([Quellnet::Listing::report($unlisted, [Quellnet::Config::nodes_named($unlisted, '2:5020/77')], 0, $now)],
     ["2:5020/77\@fidonet held until $flag_end by $flag_77 and $spool/outb/139c004d.hld"],
     'defnode: an unlisted node by its address');
 

@@ -80,7 +80,8 @@ sub hold_file {
     my ($setup, $address) = @_;
     my $domain = Quellnet::Config::domain_named($setup, $address->{domain});
     return unless defined $domain && defined $domain->{outbound};
-    return main::quellnet_hold_file($domain->{outbound}, $domain->{zone}, Quellnet::Config::binkd_address($address));
+    return main::quellnet_hold_file($domain->{outbound}, $domain->{zone},
+        Quellnet::Config::binkd_address($address));
 }
 
 # Whether the node's hold file lies behind a symbolic link under its outbound (a point's
@@ -120,7 +121,8 @@ sub directories {
     my %enter;
     my $refused = 0;
     my @judged = (['the flag directory', $flags->{directory}, @{$flags->{state}}],
-        map { ['the outbound', $_, main::quellnet_directory_state($_, $setup->{binkd_uid})] } @outbounds);
+        map { ['the outbound', $_, main::quellnet_directory_state($_, $setup->{binkd_uid})] }
+        @outbounds);
     for (@judged) {
         my ($what, $directory, @state) = @{$_};
         next if exists $enter{$directory};
@@ -280,7 +282,8 @@ sub lift {
         my $name = Quellnet::Config::binkd_address($address);
         my $in_outbound = enters_outbound($setup, $address);
         my @files = grep { defined && (lstat($_) || !$!{ENOENT}) }
-            $in_flags ? main::quellnet_flag_path($setting->{text}, main::quellnet_address($name)) : undef,
+            $in_flags ? main::quellnet_flag_path($setting->{text}, main::quellnet_address($name))
+                : undef,
             $in_outbound ? hold_file($setup, $address) : undef;
         my @removed;
         for my $file (@files) {
