@@ -340,19 +340,21 @@ for case in "${options[@]}"; do
     outcome "the option as typed: $arguments" 2 "" "$said"$'\n'"$usage_lines"
 done
 holds --version
-outcome "version" 0 "quellnet-holds $(perl -e 'require $ARGV[0]; print $main::VERSION' "$hook")"$'\n' ""
+outcome "version" 0 "quellnet-holds $project_version"$'\n' ""
 
 # Where it finds its modules and the hook file: installed, unpacked from the tar.gz, the source
-# tree (a link to it); nowhere; the modules without the hook file; a module of another version.
+# tree (a link to it); nowhere; the modules without the hook file; a module of another version;
+# a command and modules of a version that the hook file is not of.
 mkdir -p "$work/usr/bin" "$work/usr/share/quellnet/binkd" "$work/tar/bin" "$work/tar/contrib/binkd" \
     "$work/alone" "$work/nohook/bin" "$work/nohook/share/quellnet/binkd" "$work/other/bin" \
-    "$work/other/share/quellnet/binkd"
-for tree in usr/share/quellnet/binkd tar/contrib/binkd other/share/quellnet/binkd; do
+    "$work/other/share/quellnet/binkd" "$work/newer/bin" "$work/newer/share/quellnet/binkd"
+for tree in usr/share/quellnet/binkd tar/contrib/binkd other/share/quellnet/binkd \
+    newer/share/quellnet/binkd; do
     cp "$source_hook" "$work/$tree/"
     cp -R "$source_lib" "$work/$tree/lib"
 done
 cp -R "$source_lib" "$work/nohook/share/quellnet/binkd/lib"
-for bin in usr/bin tar/bin alone nohook/bin other/bin; do cp "$source_holds" "$work/$bin/"; done
+for bin in usr/bin tar/bin alone nohook/bin other/bin newer/bin; do cp "$source_holds" "$work/$bin/"; done
 ln -s "$source_holds" "$work/alone/linked"
 sed -i "s/^our \$VERSION = '.*';/our \$VERSION = '0.0.1';/" \
     "$work/other/share/quellnet/binkd/lib/Quellnet/User.pm"
@@ -374,6 +376,12 @@ expect "a module of another version: status 2" test $status = 2
 other_module=$work/other/bin/../share/quellnet/binkd/lib/Quellnet/User.pm
 expect "a module of another version: said so" grep -qxF \
     "quellnet-holds: $other_module is version 0.0.1, not quellnet-holds' $project_version" "$work/out"
+sed -i "s/^our \$VERSION = '.*';/our \$VERSION = '9.9.9';/" "$work/newer/bin/quellnet-holds" \
+    "$work/newer/share/quellnet/binkd/lib/Quellnet"/*.pm
+installed=$holds holds=$work/newer/bin/quellnet-holds
+holds --version
+holds=$installed
+outcome "--version is the command's own, not the hook file's" 0 "quellnet-holds 9.9.9"$'\n' ""
 
 # A point's directory that is a symbolic link is neither listed nor lifted through: what it
 # leads to stays.
