@@ -602,6 +602,7 @@ OUTBOUND и ZONE — поля строки domain, OTHER — другой дом
     usage: quellnet-holds [-c FILE] [--user USER] [ADDRESS...]
            quellnet-holds [-c FILE] [--user USER] --lift ADDRESS...
     Lists the held nodes of binkd's configuration, or lifts the holds of some.
+    The manual is quellnet-holds(1): man quellnet-holds
       Ответ на --help, код выхода 0.       Ничего.
       После ошибки в командной строке
       подсказка идёт в поток ошибок, код

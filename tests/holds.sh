@@ -34,9 +34,10 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS OUTPUT "EXIT STATUS" FILES EXAM
     expect "the page has $section" grep -q "^\.SH $section\$" "$page"
 done
 expect "the page points to the binkd guide" grep -qF /usr/share/doc/quellnet/README.binkd "$page"
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES; do
-    expect "the POD has $section" grep -q "^=head1 $section\$" "$source_holds"
-done
+# The page is the manual. The command's POD only names it, so that perldoc finds it.
+expect "the POD has NAME and SEE ALSO only" test "$(sed -n 's/^=head1 //p' "$source_holds" |
+    tr '\n' '|')" = "NAME|SEE ALSO|"
+expect "the POD points to the page" grep -qx 'The manual is L<quellnet-holds(1)>.' "$source_holds"
 expect "the POD is well-formed" podchecker "$source_holds" 2>/dev/null
 expect "the command is executable" test -x "$source_holds"
 }
@@ -341,6 +342,11 @@ for case in "${options[@]}"; do
 done
 holds --version
 outcome "version" 0 "quellnet-holds $project_version"$'\n' ""
+holds --help
+help_lines=$(printf '%s\n' "$usage_lines" \
+    "Lists the held nodes of binkd's configuration, or lifts the holds of some." \
+    'The manual is quellnet-holds(1): man quellnet-holds')
+outcome "--help: the usage, what the command does, and the page" 0 "$help_lines"$'\n' ""
 
 # Where it finds its modules and the hook file: installed, unpacked from the tar.gz, the source
 # tree (a link to it); nowhere; the modules without the hook file; a module of another version;
