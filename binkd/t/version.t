@@ -7,18 +7,11 @@ use Cwd qw(realpath);
 use FindBin ();
 use File::Find qw(find);
 use Test::More;
+use lib "$FindBin::Bin/lib";
+use Quellnet::Test qw(slurp);
 
 my $binkd = realpath("$FindBin::Bin/..");
 my $cmake = "$binkd/../CMakeLists.txt";
-
-sub slurp {
-    my ($path) = @_;
-    open my $in, '<', $path or die "$path: $!";
-    local $/ = undef;
-    my $text = <$in>;
-    close $in or die "$path: $!";
-    return $text;
-}
 
 my ($project) = slurp($cmake) =~ /^project\(quellnet VERSION ([0-9.]+)/m;
 ok(defined $project, "the project's version in CMakeLists.txt") or BAIL_OUT('no version');
