@@ -350,17 +350,21 @@ outcome "--help: the usage, what the command does, and the page" 0 "$help_lines"
 
 # Where it finds its modules and the hook file: installed, unpacked from the tar.gz, the source
 # tree (a link to it); nowhere; the modules without the hook file; a module of another version;
-# a command and modules of a version that the hook file is not of.
+# a command and modules of a version that the hook file is not of; a module missing from lib,
+# which is not taken from PERL5LIB.
 mkdir -p "$work/usr/bin" "$work/usr/share/quellnet/binkd" "$work/tar/bin" "$work/tar/contrib/binkd" \
     "$work/alone" "$work/nohook/bin" "$work/nohook/share/quellnet/binkd" "$work/other/bin" \
-    "$work/other/share/quellnet/binkd" "$work/newer/bin" "$work/newer/share/quellnet/binkd"
+    "$work/other/share/quellnet/binkd" "$work/newer/bin" "$work/newer/share/quellnet/binkd" \
+    "$work/short/bin" "$work/short/share/quellnet/binkd" "$work/perl5lib/Quellnet"
 for tree in usr/share/quellnet/binkd tar/contrib/binkd other/share/quellnet/binkd \
-    newer/share/quellnet/binkd; do
+    newer/share/quellnet/binkd short/share/quellnet/binkd; do
     cp "$source_hook" "$work/$tree/"
     cp -R "$source_lib" "$work/$tree/lib"
 done
 cp -R "$source_lib" "$work/nohook/share/quellnet/binkd/lib"
-for bin in usr/bin tar/bin alone nohook/bin other/bin newer/bin; do cp "$source_holds" "$work/$bin/"; done
+for bin in usr/bin tar/bin alone nohook/bin other/bin newer/bin short/bin; do
+    cp "$source_holds" "$work/$bin/"
+done
 ln -s "$source_holds" "$work/alone/linked"
 sed -i "s/^our \$VERSION = '.*';/our \$VERSION = '0.0.1';/" \
     "$work/other/share/quellnet/binkd/lib/Quellnet/User.pm"
@@ -388,6 +392,19 @@ installed=$holds holds=$work/newer/bin/quellnet-holds
 holds --version
 holds=$installed
 outcome "--version is the command's own, not the hook file's" 0 "quellnet-holds 9.9.9"$'\n' ""
+rm "$work/short/share/quellnet/binkd/lib/Quellnet/Spool.pm"
+cat >"$work/perl5lib/Quellnet/Spool.pm" <<'EOF'
+package Quellnet::Spool;
+our $VERSION = '1.4.0';
+print "taken from PERL5LIB\n";
+1;
+EOF
+PERL5LIB=$work/perl5lib "$work/short/bin/quellnet-holds" -c client.cfg >"$work/out" 2>&1
+status=$?
+expect "a module missing from lib: status 2" test $status = 2
+short_lib=$work/short/bin/../share/quellnet/binkd/lib
+expect "a module missing from lib: said in one line, not taken from PERL5LIB" test "$(cat "$work/out")" = \
+    "quellnet-holds: cannot load $short_lib/Quellnet/Spool.pm: Can't locate Quellnet/Spool.pm in @INC"
 
 # A point's directory that is a symbolic link is neither listed nor lifted through: what it
 # leads to stays.
