@@ -10,6 +10,8 @@ use Fcntl qw(O_RDONLY O_NONBLOCK O_NOFOLLOW);
 use File::Basename qw(dirname);
 use Quellnet::User ();
 
+# The directory rule is the hook file's (main::quellnet_directory_state), which the command loads.
+
 our $VERSION = '1.4.0';
 
 # binkd's own limits, as binkd 1.1a reads its configuration.

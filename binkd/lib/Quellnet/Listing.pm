@@ -7,6 +7,8 @@ use warnings;
 use Quellnet::Config ();
 use Quellnet::Spool ();
 
+# The flag names are the hook file's rules in main (main::quellnet_*), which the command loads.
+
 our $VERSION = '1.4.0';
 
 # A time in the local zone, 2026-12-24 05:06:37: from localtime, as strftime would give it,

@@ -8,6 +8,9 @@ use Cwd qw(getcwd);
 use Errno ();
 use Quellnet::Config ();
 
+# The rules of names, paths and holds are the hook file's subs in main (main::quellnet_*), which
+# the command loads: they are called from here, never copied.
+
 our $VERSION = '1.4.0';
 
 # binkd's user: the one --user names (a name or a uid), else the owner of the directory that the
@@ -256,9 +259,10 @@ sub real_directory {
     return 0;
 }
 
-# The address that a hold file in the outbound of a domain is binkd's hold file of, or undef: its
-# zone by the outbound's name, the net, node and point by the file's. Only a file that a lift of
-# that address removes is taken.
+# binkd's hold file name backwards: the address that a hold file in the outbound of a domain is
+# binkd's hold file of, or undef. Its zone comes from the outbound's name, the net, node and
+# point from the file's. Only a file that a lift of that address removes is taken. The name
+# forwards is the hook's rule, so this belongs with it once the hook has modules.
 sub hold_file_address {
     my ($setup, $domain, $file) = @_;
     return unless index($file, $domain->{outbound}) == 0;
