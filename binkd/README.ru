@@ -602,6 +602,7 @@ OUTBOUND и ZONE — поля строки domain, OTHER — другой дом
     usage: quellnet-holds [-c FILE] [--user USER] [ADDRESS...]
            quellnet-holds [-c FILE] [--user USER] --lift ADDRESS...
     Lists the held nodes of binkd's configuration, or lifts the holds of some.
+    The manual is quellnet-holds(1): man quellnet-holds
       Ответ на --help, код выхода 0.       Ничего.
       После ошибки в командной строке
       подсказка идёт в поток ошибок, код
@@ -822,11 +823,22 @@ OUTBOUND и ZONE — поля строки domain, OTHER — другой дом
       него взял бы верх, поэтому команда
       его не принимает.
 
-    cannot find the hook file quellnet.pl: none of PATHS is there
-      quellnet-holds берёт правила из      Переустановите пакет. Если вы
-      файла хуков, а его нет.              ставили из tar.gz, скопируйте файл
-                                           хуков заново, как описано в README
-                                           проекта.
+    cannot find its modules: none of PATHS holds Quellnet/User.pm, with the
+        hook file quellnet.pl next to it
+      quellnet-holds состоит из модулей    Переустановите пакет. Если вы
+      в lib рядом с файлом хуков, а их     ставили из tar.gz, скопируйте файл
+      или файла хуков нет.                 хуков и его lib заново, как
+                                           описано в README проекта.
+
+    cannot load D/Quellnet/M.pm: WHY
+      В D нет модуля, или Perl не может    Переустановите пакет.
+      его скомпилировать. Команда ищет
+      модули только в D, никогда в
+      PERL5LIB.
+
+    D/Quellnet/M.pm is version V, not quellnet-holds' V2
+      Версия модуля не та, что у команды:  Переустановите пакет.
+      обновление не довели до конца.
 
 Ниже — предупреждения и строки об оставшихся файлах. После предупреждения
 список продолжается. Если файл остался, код выхода 1:

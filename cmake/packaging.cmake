@@ -67,7 +67,8 @@ if(WIN32)
                 ${text_dir}/quellnet-hold.cmd DESTINATION .)
 else()
   install(TARGETS quellnet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # The lister of holds finds the hook file from where it is: ../share/quellnet/binkd.
+  # The lister of holds finds its modules and the hook file from where it is:
+  # ../share/quellnet/binkd/lib and ../share/quellnet/binkd.
   install(PROGRAMS binkd/quellnet-holds DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/quellnet.1 ${PROJECT_BINARY_DIR}/quellnet-holds.1
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -75,6 +76,10 @@ else()
           DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
   # The hook file that makes binkd honour and raise the holds, and its guide.
   install(FILES binkd/quellnet.pl DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd)
+  # The modules of quellnet-holds, in lib next to the hook file.
+  install(FILES binkd/lib/Quellnet/Config.pm binkd/lib/Quellnet/Listing.pm
+                binkd/lib/Quellnet/Spool.pm binkd/lib/Quellnet/User.pm
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd/lib/Quellnet)
   install(FILES binkd/README DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.binkd)
   install(FILES binkd/README.ru DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.binkd.ru)
 endif()

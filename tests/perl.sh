@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Perl of the tree: perlcritic at severity 4 on every Perl file, and the Test::More tests.
+# The Perl of the tree: perlcritic at severity 4 on every Perl file, and the Test::More tests: those
+# across files in tests, and each module's in binkd/t.
 # Usage: perl.sh
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,5 +49,13 @@ for file in "${files[@]}"; do
 done
 for test in tests/*.t; do
     if results=$(prove "$test" 2>&1); then pass; else fail "prove $test" "$results"; fi
+done
+# The modules, each with its own test, as a Perl distribution runs them.
+for test in binkd/t/*.t; do
+    if results=$(cd binkd && prove -l "${test#binkd/}" 2>&1); then
+        pass
+    else
+        fail "cd binkd && prove -l ${test#binkd/}" "$results"
+    fi
 done
 finish
