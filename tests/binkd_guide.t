@@ -59,8 +59,10 @@ sub pattern_of {
     return $pattern;
 }
 
-# The hook file and its modules: each line that any of them logs.
-my @pieces = map { pieces(slurp($_)) } "$top/binkd/quellnet.pl", glob "$top/binkd/lib/Quellnet/*.pm";
+# The hook file and its modules, every module but those of quellnet-holds: each line that any of
+# them logs.
+my @pieces = map { pieces(slurp($_)) } "$top/binkd/quellnet.pl",
+    grep { !m{/(?:User|Config|Spool|Listing)\.pm\z} } glob "$top/binkd/lib/Quellnet/*.pm";
 
 # Each Log call's message: its strings and the rest of its expression in order, each piece of the
 # rest as any text. The guide leaves the "quellnet: " that begins each line out.
@@ -159,30 +161,37 @@ sub section_lines {
 # or up to the if, unless or for that ends the message, so that the strings of a condition are
 # not taken. The statement's strings joined by "." read as one text; any other expression between
 # them, like a variable in a string, stands for text that the code fills in.
-my $holds = slurp("$top/binkd/quellnet-holds") =~ s/^__END__\n.*//msr =~ s/^\s*#.*\n//mgr
-    =~ s/;[ \t]+#[^\n]*$/;/mgr;
+# The code is the command's and its modules'. Their subs are read by their plain names: a call
+# names a sub with its package or without, and the command's own subs that moved into a module
+# had "holds_" in front.
+my @modules = qw(User Config Spool Listing);
+my $holds = join '', map { slurp($_) =~ s/^__END__\n.*//msr }
+    "$top/binkd/quellnet-holds", map { "$top/binkd/lib/Quellnet/$_.pm" } @modules;
+$holds = $holds =~ s/^\s*#.*\n//mgr =~ s/;[ \t]+#[^\n]*$/;/mgr
+    =~ s/\b(?:Quellnet::\w+::|main::)(?=\w+\()//gr
+    =~ s/\bholds_(?!usage\b|main\b|option_message\b)(\w+)/$1/gr;
 my %body = $holds =~ /^sub (\w+) \{\n(.*?)^\}$/msg;
 ok(keys %body >= 50, 'the subs of quellnet-holds found (' . keys(%body) . ')');
 
 # As root, the walk to a configuration file fails with "cannot read FILE: ..." in many ways, but
-# holds_open_config says each of them as one line, so that none tells what a root-only path
+# open_config says each of them as one line, so that none tells what a root-only path
 # holds. The walk's own "cannot read" texts are not said, while this stays so: its subs are
-# called only by each other and by holds_open_config, which replaces each such error.
-my @walk = qw(holds_walk_open holds_walk holds_enter);
+# called only by each other and by open_config, which replaces each such error.
+my @walk = qw(walk_open walk enter);
 for my $name (@walk) {
     my @callers = grep { $body{$_} =~ /\b\Q$name\E\(/ } sort keys %body;
-    my @others = grep { my $caller = $_; !grep { $_ eq $caller } @walk, 'holds_open_config' }
+    my @others = grep { my $caller = $_; !grep { $_ eq $caller } @walk, 'open_config' }
         @callers;
-    ok(@callers && !@others, "$name is called only in the walk and by holds_open_config"
+    ok(@callers && !@others, "$name is called only in the walk and by open_config"
         . (@others ? " (also by @others)" : ''));
 }
-my $opening = $body{holds_open_config} // '';
-my $walks = () = $opening =~ /\bholds_walk_open\(/g;
-my $replaced = () = $opening =~ m{= \s* eval \s* \{ \s* holds_walk_open\(\$file\) \s* \}; \s*
+my $opening = $body{open_config} // '';
+my $walks = () = $opening =~ /\bwalk_open\(/g;
+my $replaced = () = $opening =~ m{= \s* eval \s* \{ \s* walk_open\(\$file\) \s* \}; \s*
     if \s* \(!defined \s* \$\w+\) \s* \{ \s*
     die \s+ \$\@ \s+ unless \s+ \$\@ \s* =~ \s* /\\Acannot\ read\ /; \s*
     die \s+ "cannot\ read\ \$file:\ it\ is\ missing,\ or\ it\ can't\ be\ read\\n";}gx;
-ok($walks && $replaced == $walks, "holds_open_config replaces each walk's \"cannot read\""
+ok($walks && $replaced == $walks, "open_config replaces each walk's \"cannot read\""
     . " ($replaced of $walks)");
 my %unsaid = map { $_ => 1 } @walk;
 

@@ -21,6 +21,8 @@ shift 2
 source_holds=$(absolute "$here/../binkd/quellnet-holds")
 source_hook=$(absolute "$here/../binkd/quellnet.pl")
 source_lib=$(absolute "$here/../binkd/lib")
+# The project's version, which the command and each of its modules must have.
+project_version=$(sed -n 's/^project(quellnet VERSION \([0-9.]*\).*/\1/p' "$here/../CMakeLists.txt")
 
 # The page and the command's own documentation.
 scenario_documentation() {
@@ -32,9 +34,10 @@ for section in NAME SYNOPSIS DESCRIPTION OPTIONS OUTPUT "EXIT STATUS" FILES EXAM
     expect "the page has $section" grep -q "^\.SH $section\$" "$page"
 done
 expect "the page points to the binkd guide" grep -qF /usr/share/doc/quellnet/README.binkd "$page"
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES; do
-    expect "the POD has $section" grep -q "^=head1 $section\$" "$source_holds"
-done
+# The page is the manual. The command's POD only names it, so that perldoc finds it.
+expect "the POD has NAME and SEE ALSO only" test "$(sed -n 's/^=head1 //p' "$source_holds" |
+    tr '\n' '|')" = "NAME|SEE ALSO|"
+expect "the POD points to the page" grep -qx 'The manual is L<quellnet-holds(1)>.' "$source_holds"
 expect "the POD is well-formed" podchecker "$source_holds" 2>/dev/null
 expect "the command is executable" test -x "$source_holds"
 }
@@ -49,7 +52,8 @@ enter_work_dir
 chmod 755 "$work" # nobody (uid 65534) and the account read the configurations too
 umask 022
 # What other users run is copied where they can reach it: the checkout may lie in a directory
-# that only root can enter, such as /root. The command finds the hook's modules next to it.
+# that only root can enter, such as /root. The command finds its modules and the hook's in lib
+# next to it.
 mkdir "$work/bin"
 cp "$source_holds" "$source_hook" "$binary" "$work/bin/"
 cp -R "$source_lib" "$work/bin/lib"
@@ -337,35 +341,71 @@ for case in "${options[@]}"; do
     outcome "the option as typed: $arguments" 2 "" "$said"$'\n'"$usage_lines"
 done
 holds --version
-outcome "version" 0 "quellnet-holds $(perl -e 'require $ARGV[0]; print $main::VERSION' "$hook")"$'\n' ""
+outcome "version" 0 "quellnet-holds $project_version"$'\n' ""
+holds --help
+help_lines=$(printf '%s\n' "$usage_lines" \
+    "Lists the held nodes of binkd's configuration, or lifts the holds of some." \
+    'The manual is quellnet-holds(1): man quellnet-holds')
+outcome "--help: the usage, what the command does, and the page" 0 "$help_lines"$'\n' ""
 
-# Where it finds the hook's modules: installed, unpacked from the tar.gz, the source tree (a link
-# to it); nowhere; of another version.
+# Where it finds its modules and the hook file: installed, unpacked from the tar.gz, the source
+# tree (a link to it); nowhere; its own modules without the hook's; a module of another version;
+# a command and modules of a version that the hook file is not of; a module missing from lib,
+# which is not taken from PERL5LIB.
 mkdir -p "$work/usr/bin" "$work/usr/share/quellnet/binkd" "$work/tar/bin" "$work/tar/contrib/binkd" \
-    "$work/alone" "$work/other/bin" "$work/other/share/quellnet/binkd"
-cp "$source_holds" "$work/usr/bin/"
-cp -R "$source_lib" "$work/usr/share/quellnet/binkd/lib"
-cp "$source_holds" "$work/tar/bin/"
-cp -R "$source_lib" "$work/tar/contrib/binkd/lib"
+    "$work/alone" "$work/nohook/bin" "$work/nohook/share/quellnet/binkd" "$work/other/bin" \
+    "$work/other/share/quellnet/binkd" "$work/newer/bin" "$work/newer/share/quellnet/binkd" \
+    "$work/short/bin" "$work/short/share/quellnet/binkd" "$work/perl5lib/Quellnet"
+for tree in usr/share/quellnet/binkd tar/contrib/binkd other/share/quellnet/binkd \
+    newer/share/quellnet/binkd short/share/quellnet/binkd; do
+    cp "$source_hook" "$work/$tree/"
+    cp -R "$source_lib" "$work/$tree/lib"
+done
+cp -R "$source_lib" "$work/nohook/share/quellnet/binkd/lib"
+rm "$work/nohook/share/quellnet/binkd/lib/Quellnet/Name.pm"
+for bin in usr/bin tar/bin alone nohook/bin other/bin newer/bin short/bin; do
+    cp "$source_holds" "$work/$bin/"
+done
 ln -s "$source_holds" "$work/alone/linked"
-cp "$source_holds" "$work/alone/"
-cp "$source_holds" "$work/other/bin/"
-cp -R "$source_lib" "$work/other/share/quellnet/binkd/lib"
-sed -i "s/^our \$VERSION = '.*';/our \$VERSION = '0.0.1';/" "$work/other/share/quellnet/binkd/lib/Quellnet/Directory.pm"
+sed -i "s/^our \$VERSION = '.*';/our \$VERSION = '0.0.1';/" \
+    "$work/other/share/quellnet/binkd/lib/Quellnet/User.pm"
 want=$(line "${included[@]}")$'\n'
 for place in "$work/usr/bin/quellnet-holds" "$work/tar/bin/quellnet-holds" "$work/alone/linked"; do
     out=$("$place" -c client.cfg 2:5020/21 2>&1)
     expect "modules found from ${place#"$work"/}" test "$out"$'\n' = "$want"
 done
-"$work/alone/quellnet-holds" -c client.cfg >"$work/out" 2>&1
-status=$?
-expect "no modules: status 2" test $status = 2
-expect "no modules: said so" grep -q "^quellnet-holds: cannot find the hook's modules: none of" "$work/out"
+for case in "alone|no modules" "nohook/bin|no hook's modules next to its own"; do
+    IFS='|' read -r bin what <<<"$case"
+    "$work/$bin/quellnet-holds" -c client.cfg >"$work/out" 2>&1
+    status=$?
+    expect "$what: status 2" test $status = 2
+    expect "$what: said so" grep -q "^quellnet-holds: cannot find its modules: none of" "$work/out"
+done
 "$work/other/bin/quellnet-holds" -c client.cfg >"$work/out" 2>&1
 status=$?
 expect "a module of another version: status 2" test $status = 2
-expect "a module of another version: said so" grep -qx "quellnet-holds: $work/other/bin/../share/quellnet/binkd/lib/Quellnet/Directory.pm is version 0.0.1, not quellnet-holds' $(
-    perl -e 'require $ARGV[0]; print $main::VERSION' "$hook")" "$work/out"
+other_module=$work/other/bin/../share/quellnet/binkd/lib/Quellnet/User.pm
+expect "a module of another version: said so" grep -qxF \
+    "quellnet-holds: $other_module is version 0.0.1, not quellnet-holds' $project_version" "$work/out"
+sed -i "s/^our \$VERSION = '.*';/our \$VERSION = '9.9.9';/" "$work/newer/bin/quellnet-holds" \
+    "$work/newer/share/quellnet/binkd/lib/Quellnet"/*.pm
+installed=$holds holds=$work/newer/bin/quellnet-holds
+holds --version
+holds=$installed
+outcome "--version is the command's own, not the hook file's" 0 "quellnet-holds 9.9.9"$'\n' ""
+rm "$work/short/share/quellnet/binkd/lib/Quellnet/Spool.pm"
+cat >"$work/perl5lib/Quellnet/Spool.pm" <<'EOF'
+package Quellnet::Spool;
+our $VERSION = '1.4.0';
+print "taken from PERL5LIB\n";
+1;
+EOF
+PERL5LIB=$work/perl5lib "$work/short/bin/quellnet-holds" -c client.cfg >"$work/out" 2>&1
+status=$?
+expect "a module missing from lib: status 2" test $status = 2
+short_lib=$work/short/bin/../share/quellnet/binkd/lib
+expect "a module missing from lib: said in one line, not taken from PERL5LIB" test "$(cat "$work/out")" = \
+    "quellnet-holds: cannot load $short_lib/Quellnet/Spool.pm: Can't locate Quellnet/Spool.pm in @INC"
 
 # A point's directory that is a symbolic link is neither listed nor lifted through: what it
 # leads to stays.

@@ -7,6 +7,8 @@ use warnings;
 use Cwd qw(getcwd);
 use File::Temp qw(tempdir);
 use FindBin ();
+use lib "$FindBin::Bin/../binkd/t/lib";
+use Quellnet::Test qw(write_file);
 
 =head1 NAME
 
@@ -25,7 +27,7 @@ escapes and environment variables, lines longer than binkd's pieces, numbers tha
 faults in what quellnet-holds reads. binkd is the oracle: C<binkd -d> dumps the domains, our
 addresses and the nodes (cut at 20 characters), and binkd's C<%node>, seen by a hooks file that
 binkd loads, gives each node's full address. For each configuration that binkd accepts,
-C<holds_read_config> must give the same; each that binkd refuses it must refuse too. Prints the
+C<Quellnet::Config::read_config> must give the same; each that binkd refuses it must refuse too. Prints the
 counts; exits 1 on a difference, 125 without binkd (1 under CI=true).
 
 =cut
@@ -78,15 +80,15 @@ sub binkd_reading {
 sub holds_reading {
     my ($file) = @_;
     # binkd -d runs in this environment, so %NAME% takes its values from here, root or not.
-    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
+    my $setup = eval { Quellnet::Config::read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return unless defined $setup;
-    my @nodes = map { holds_binkd_address($_) } @{$setup->{nodes}};
+    my @nodes = map { Quellnet::Config::binkd_address($_) } @{$setup->{nodes}};
     return {
         domains => [map {
             defined $_->{alias_of} ? "$_->{name} alias-for $_->{alias_of}"
                 : "$_->{name} $_->{outbound} $_->{zone}"
         } @{$setup->{domain_list}}],
-        addresses => [map { holds_binkd_address($_) } @{$setup->{addresses}}],
+        addresses => [map { Quellnet::Config::binkd_address($_) } @{$setup->{addresses}}],
         cut => [sort map { substr $_, 0, 20 } @nodes], full => [sort @nodes],
         defnode => $setup->{defnode} ? 1 : 0};
 }
@@ -298,14 +300,6 @@ sub write_includes {
     unshift @{$nodes}, 'include ' . spell('inc/1.cfg') if $depth;
     write_file('inc/one.cfg', '');
     write_file('inc/two.cfg', '');
-    return;
-}
-
-sub write_file {
-    my ($file, $text) = @_;
-    open my $out, '>', $file or die "$file: $!";
-    print {$out} $text;
-    close $out or die "$file: $!";
     return;
 }
 

@@ -126,7 +126,7 @@ check_deb() {
         'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright"
     expect "$arch: binkd hook installed" cmp "$source_dir/binkd/quellnet.pl" \
         "$root/usr/share/quellnet/binkd/quellnet.pl"
-    expect "$arch: binkd hook's modules installed" diff -r "$source_dir/binkd/lib" \
+    expect "$arch: the modules installed" diff -r "$source_dir/binkd/lib" \
         "$root/usr/share/quellnet/binkd/lib"
     expect "$arch: binkd guide installed" cmp "$source_dir/binkd/README" "$doc/README.binkd"
     expect "$arch: Russian binkd guide installed" cmp "$source_dir/binkd/README.ru" \
@@ -142,16 +142,15 @@ debs=$(cd "$work/out" && printf '%s\n' *.deb | sort)
 expect "a package for each architecture, no other" test "$debs" = "$(for arch in $deb_archs; do
     echo "quellnet_${version}_$arch.deb"; done | sort)"
 
-# The tar.gz: one top folder named like the archive, and a tool that runs from it.
+# The tar.gz: one top folder named like the archive, and a tool that runs from it. Every module
+# in binkd/lib is in it.
 name=quellnet-$version-linux-$archive_arch
+mapfile -t modules < <(cd "$source_dir/binkd" && find lib -name '*.pm' | LC_ALL=C sort)
+module_entries=$(cd "$source_dir/binkd" && find lib \( -type d -printf '%p/\n' \) -o \
+    \( -name '*.pm' -printf '%p\n' \) | LC_ALL=C sort | sed "s|^|$name/contrib/binkd/|" | tr '\n' ' ')
 want="$name/ $name/CHANGELOG.md $name/LICENSE $name/README.md $name/README.ru.md $name/bin/ \
 $name/bin/quellnet $name/bin/quellnet-holds $name/contrib/ $name/contrib/binkd/ \
-$name/contrib/binkd/README $name/contrib/binkd/README.ru $name/contrib/binkd/lib/ \
-$name/contrib/binkd/lib/Quellnet/ $name/contrib/binkd/lib/Quellnet/Directory.pm \
-$name/contrib/binkd/lib/Quellnet/Failure.pm $name/contrib/binkd/lib/Quellnet/Hold.pm \
-$name/contrib/binkd/lib/Quellnet/HoldFile.pm \
-$name/contrib/binkd/lib/Quellnet/Name.pm $name/contrib/binkd/lib/Quellnet/Runner.pm \
-$name/contrib/binkd/lib/Quellnet/Start.pm $name/contrib/binkd/quellnet.pl \
+$name/contrib/binkd/README $name/contrib/binkd/README.ru ${module_entries}$name/contrib/binkd/quellnet.pl \
 $name/contrib/quellnet-age $name/share/ $name/share/man/ $name/share/man/man1/ \
 $name/share/man/man1/quellnet-holds.1 $name/share/man/man1/quellnet.1 $name/share/man/ru/ \
 $name/share/man/ru/man1/ $name/share/man/ru/man1/quellnet-holds.1 $name/share/man/ru/man1/quellnet.1"
@@ -161,12 +160,9 @@ tar -xzf "$work/out/$name.tar.gz" -C "$work"
 # each file of the tar.gz and the one of the sources or the build it is
 for entry in README.md:README.md README.ru.md:README.ru.md \
     bin/quellnet-holds:binkd/quellnet-holds contrib/binkd/README:binkd/README contrib/binkd/README.ru:binkd/README.ru \
-    contrib/binkd/quellnet.pl:binkd/quellnet.pl contrib/binkd/lib/Quellnet/Directory.pm:binkd/lib/Quellnet/Directory.pm \
-    contrib/binkd/lib/Quellnet/Failure.pm:binkd/lib/Quellnet/Failure.pm contrib/binkd/lib/Quellnet/Hold.pm:binkd/lib/Quellnet/Hold.pm \
-    contrib/binkd/lib/Quellnet/HoldFile.pm:binkd/lib/Quellnet/HoldFile.pm \
-    contrib/binkd/lib/Quellnet/Name.pm:binkd/lib/Quellnet/Name.pm contrib/binkd/lib/Quellnet/Runner.pm:binkd/lib/Quellnet/Runner.pm \
-    contrib/binkd/lib/Quellnet/Start.pm:binkd/lib/Quellnet/Start.pm \
-    contrib/quellnet-age:packaging/deb/quellnet-age; do
+    contrib/binkd/quellnet.pl:binkd/quellnet.pl \
+    contrib/quellnet-age:packaging/deb/quellnet-age "${modules[@]/#/contrib/binkd/}"; do
+    [ "${entry#*:}" = "$entry" ] && entry=$entry:binkd/${entry#contrib/binkd/}
     expect "tar.gz: ${entry%%:*}" cmp "$source_dir/${entry#*:}" "$work/$name/${entry%%:*}"
 done
 for page in man1/quellnet.1:quellnet.1 man1/quellnet-holds.1:quellnet-holds.1 \
@@ -182,8 +178,8 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 expect "cmake --install puts the tool under the prefix" test -x "$work/prefix/bin/quellnet"
 for file in share/man/man1/quellnet.1 bin/quellnet-holds share/man/man1/quellnet-holds.1 \
     share/man/ru/man1/quellnet.1 share/man/ru/man1/quellnet-holds.1 share/quellnet/binkd/quellnet.pl \
-    share/quellnet/binkd/lib/Quellnet/Name.pm share/quellnet/binkd/lib/Quellnet/Hold.pm \
-    share/doc/quellnet/README.binkd share/doc/quellnet/README.binkd.ru; do
+    share/doc/quellnet/README.binkd share/doc/quellnet/README.binkd.ru \
+    "${modules[@]/#/share/quellnet/binkd/}"; do
     expect "cmake --install puts $file under the prefix" test -f "$work/prefix/$file"
 done
 lists_hold "cmake --install" "$work/prefix/bin/quellnet-holds"

@@ -28,7 +28,7 @@ pairs=(
 # The Russian title of each English man page section.
 declare -A russian=(
     [NAME]="ИМЯ" [SYNOPSIS]="ОБЗОР" [DESCRIPTION]="ОПИСАНИЕ" [OPTIONS]="ПАРАМЕТРЫ"
-    [MASKS]="МАСКИ" [SELECTION]="ПОРЯДОК ПРОВЕРКИ МАСОК" ["THE FLAG"]="ФЛАГ"
+    [MASKS]="МАСКИ" [SELECTION]="ПОРЯДОК ПРОВЕРКИ МАСОК" ["THE FLAG"]="ФЛАГ" ["LIFTING A HOLD"]="СНЯТИЕ ХОЛДА"
     ["REPORT LINES"]="СТРОКИ ОТЧЁТА" [OUTPUT]="ВЫВОД" ["EXIT STATUS"]="КОД ВЫХОДА"
     [ERRORS]="СООБЩЕНИЯ ОБ ОШИБКАХ" [PATHS]="ПУТИ" [LIMITS]="ОГРАНИЧЕНИЯ" [FILES]="ФАЙЛЫ"
     [EXAMPLES]="ПРИМЕРЫ" ["SEE ALSO"]="СМОТРИТЕ ТАКЖЕ"

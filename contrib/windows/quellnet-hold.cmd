@@ -1,5 +1,5 @@
 @echo off
-rem quellnet-hold.cmd ADDRESS: puts a remote system on hold for an hour. It runs the
+rem quellnet-hold.cmd ADDRESS: makes the flag of the node or point. It runs the
 rem quellnet.exe in this file's folder and exits with status 0, 1, 5, 77 or 99. A mailer gives
 rem 2:5020/123 or 2:5020/2@fidonet. The tool selects only an address with a point part. So
 rem this file removes the domain and adds .0 to a node's address.

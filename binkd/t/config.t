@@ -1,25 +1,22 @@
-# quellnet-holds reads binkd's configuration as binkd 1.1a-115 does: each case as binkd -d read it.
+# Quellnet::Config reads binkd's configuration as binkd 1.1a-115 does: each case as binkd -d
+# read it. The words of a line, addresses completed, includes, and what root refuses to read.
 package main;
 
 use strict;
 use warnings;
+use Cwd qw(getcwd);
 use File::Temp qw(tempdir);
 use FindBin ();
+use lib "$FindBin::Bin/lib";
 use Test::More;
+use Quellnet::Config ();
+use Quellnet::Spool ();
+use Quellnet::Test qw(write_file child load_hook);
 
-my $command = "$FindBin::Bin/../binkd/quellnet-holds";
-require $command;
+# The modules take the hook file's rules from main, where quellnet-holds loads it.
+load_hook();
 
 my $work = tempdir(CLEANUP => 1);
-
-# write_file PATH, TEXT
-sub write_file {
-    my ($path, $text) = @_;
-    open my $out, '>', $path or die "$path: $!";
-    print {$out} $text;
-    close $out or die "$path: $!";
-    return $path;
-}
 
 my $head = "domain fidonet /srv/outb 2\ndomain fido alias-for fidonet\n"
     . "domain othernet /srv/other 5\naddress 2:5020/1\@fidonet\n";
@@ -28,9 +25,9 @@ my $head = "domain fidonet /srv/outb 2\ndomain fido alias-for fidonet\n"
 sub reading {
     my ($text) = @_;
     my $file = write_file("$work/case.cfg", $head . $text);
-    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
+    my $setup = eval { Quellnet::Config::read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
-    return join ' ', map { holds_binkd_address($_) } @{$setup->{nodes}};
+    return join ' ', map { Quellnet::Config::binkd_address($_) } @{$setup->{nodes}};
 }
 
 local $ENV{QUELLNET_T_NODE} = '2:5020/9';
@@ -106,11 +103,11 @@ for (@node_lines) {
         'read: ' . $lines =~ s/([^ -~])/sprintf '\\x%02x', ord $1/ger);
 }
 my $early = write_file("$work/early.cfg", "domain fidonet /srv/outb 2\nnode 2:5020/5 h\n");
-ok(!defined eval { holds_read_config($early) }, 'a node line before any address line');
+ok(!defined eval { Quellnet::Config::read_config($early) }, 'a node line before any address line');
 is($@, "$early: line 2: no address line comes before this node line, as binkd requires\n",
     'a node line before any address line is refused');
 write_file($early, "domain fidonet /srv/outb 2\ndefnode h\naddress 2:5020/1\n");
-ok(!defined eval { holds_read_config($early) }, 'a defnode line before any address line');
+ok(!defined eval { Quellnet::Config::read_config($early) }, 'a defnode line before any address line');
 is($@, "$early: line 2: no address line comes before this defnode line, as binkd requires\n",
     'a defnode line before any address line is refused');
 
@@ -131,14 +128,14 @@ for (@pieces) {
     is(reading($text), $read, 'pieces: ' . length($text) . ' bytes, ' . $read);
 }
 my $zeros = write_file("$work/zeros.cfg", "\0" x 3_000_000);
-is_deeply(holds_read_config($zeros)->{nodes}, [], 'a file of NULs reads as empty lines');
+is_deeply(Quellnet::Config::read_config($zeros)->{nodes}, [], 'a file of NULs reads as empty lines');
 
 # Domain lines, as binkd -d lists them; the domains of addresses by them.
 # domains LINES: the domain lines read, as binkd -d lists them, or the error.
 sub domains {
     my ($lines) = @_;
     my $file = write_file("$work/domains.cfg", join '', map { "$_\n" } split /\|/, $lines);
-    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
+    my $setup = eval { Quellnet::Config::read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
     return join ', ', map {
         defined $_->{alias_of} ? "$_->{name} alias-for $_->{alias_of}"
@@ -188,10 +185,10 @@ for (@domain_lines) {
 sub nodes {
     my ($lines) = @_;
     my $file = write_file("$work/nodes.cfg", join '', map { "$_\n" } split /\|/, $lines);
-    my $setup = eval { holds_read_config($file, {environment => sub { $ENV{$_[0]} }}) };
+    my $setup = eval { Quellnet::Config::read_config($file, {environment => sub { $ENV{$_[0]} }}) };
     return $@ =~ s/\A\Q$file\E: //r =~ s/\n\z//r unless defined $setup;
-    return join ' ', (map { holds_binkd_address($_) } @{$setup->{addresses}}), '-',
-        map { holds_binkd_address($_) } @{$setup->{nodes}};
+    return join ' ', (map { Quellnet::Config::binkd_address($_) } @{$setup->{addresses}}), '-',
+        map { Quellnet::Config::binkd_address($_) } @{$setup->{nodes}};
 }
 my @domains_of = ( # lines | our addresses - the nodes, or the error
     ['domain g /x 2|domain e /y 3|address 3:1/1@g|node 3:1/2|node 4:1/2',
@@ -218,9 +215,9 @@ for (@domains_of) {
     my ($lines, $read) = @{$_};
     is(nodes($lines), $read, "domains of: $lines");
 }
-is(holds_read_config(write_file("$work/def.cfg", $head . "defnode -nr *\n"))->{defnode}, 1,
+is(Quellnet::Config::read_config(write_file("$work/def.cfg", $head . "defnode -nr *\n"))->{defnode}, 1,
     'defnode is read');
-is(holds_read_config(write_file("$work/nodef.cfg", $head))->{defnode}, 0, 'no defnode');
+is(Quellnet::Config::read_config(write_file("$work/nodef.cfg", $head))->{defnode}, 0, 'no defnode');
 
 # Includes: a directory reads as an empty file; at most 8 nested; one file named.
 mkdir "$work/dir" or die;
@@ -249,12 +246,11 @@ for (@includes) {
     my $text = join '', map { "$_\n" } split /\|/, $lines;
     is(reading($text) =~ s/\A\Q$work\E\/case\.cfg: //r, $read, "includes: $lines");
 }
-my $directory_config = eval { holds_read_config("$work/dir") };
+my $directory_config = eval { Quellnet::Config::read_config("$work/dir") };
 is_deeply($directory_config && $directory_config->{nodes}, [], 'a directory as the configuration');
 
 # ---- root reads only a configuration that no other user chose ----
 
-use Cwd qw(getcwd);
 
 # The walk to a file: a directory or the file swapped for a link, or for another, after its lstat
 # and before its use is refused, at each component; the current directory is kept.
@@ -272,7 +268,7 @@ sub walked {
     my $start = getcwd();
     my $swapped = 0;
     my ($in) = eval {
-        holds_walk_open($file, sub {
+        Quellnet::Config::walk_open($file, sub {
             my ($at) = @_;
             return unless defined $swap_at && $at eq $swap_at && !$swapped++;
             rename $at, "$at.real" or die "rename $at: $!";
@@ -337,19 +333,19 @@ SKIP: {
     # Files whose reader chose their content: pseudo files, and a file that reads more than its
     # size. A missing and a hidden include say the same.
     for my $pseudo ('/proc/self/environ', '/proc/self/cmdline', '/proc/self/root/proc/self/environ') {
-        ok(!defined eval { holds_open_config($pseudo) }, "$pseudo is refused");
+        ok(!defined eval { Quellnet::Config::open_config($pseudo) }, "$pseudo is refused");
         like($@, qr/\A\Q$pseudo\E is refused: it lies on a proc file system/, "$pseudo: why");
     }
     my $grown = write_file("$work/grown.cfg", "node 2:5020/5\n");
     open my $in, '<', $grown or die;
     my $reader = {label => $grown, handle => $in, buffer => '', ended => 0, size => 4, read => 0};
-    ok(!defined eval { holds_piece($reader) }, 'a file that reads more than its size is refused');
+    ok(!defined eval { Quellnet::Config::piece($reader) }, 'a file that reads more than its size is refused');
     is($@, "$grown is refused: it reads more than its size\n", 'the file that read more is named');
     close $in;
     mkdir "$work/hidden" or die;
     my $hidden = write_file("$work/hidden/binkd.cfg", "$head" . "include /nowhere/TOPSECRET-7f3a\n");
     chmod oct 600, $hidden or die;
-    ok(!defined eval { holds_read_config($hidden) }, 'a hidden include that is missing');
+    ok(!defined eval { Quellnet::Config::read_config($hidden) }, 'a hidden include that is missing');
     is($@, "$hidden: line 5: an include can't be read\n", 'a hidden include is not named');
 }
 
@@ -368,26 +364,283 @@ SKIP: {
     );
     for (@environments) {
         my ($found, $want) = @{$_};
-        my $setup = eval { holds_read_config($file, {root => 1, binkd_environments => $found}) };
+        my $setup = eval { Quellnet::Config::read_config($file, {root => 1, binkd_environments => $found}) };
         is(defined $setup ? $setup->{domain_list}[0]{outbound} : $@, $want,
             'as root, with binkd environments ' . join ' ', map { join ',', %{$_} } @{$found});
     }
-    my $own = holds_read_config($file, {root => 0});
+    my $own = Quellnet::Config::read_config($file, {root => 0});
     is($own->{domain_list}[0]{outbound}, '/root-only/outb', 'without root, the caller\'s own');
 }
 
 # Reading is linear in the domain lines: an alias of an alias, a zone's first domain and a
 # domain defined twice by the index, as by the list before.
-my $chain = holds_read_config(write_file("$work/chain.cfg", join '', "domain z0 /o 2\n",
+my $chain = Quellnet::Config::read_config(write_file("$work/chain.cfg", join '', "domain z0 /o 2\n",
     map({ "domain z$_ alias-for z" . ($_ - 1) . "\n" } 1 .. 2000),
     "domain other /p 3\ndomain third /q 3\naddress 3:1/1\nnode 2:1/2\@z2000\nnode 3:1/3\n"),
     {environment => sub { }});
-is(join(' ', map { holds_binkd_address($_) } @{$chain->{nodes}}), '2:1/2@z1999 3:1/3@other',
+is(join(' ', map { Quellnet::Config::binkd_address($_) } @{$chain->{nodes}}), '2:1/2@z1999 3:1/3@other',
     'aliases and zones by the index');
-is(holds_domain_named($chain, 'Z2000')->{outbound}, '/o', 'an alias chain leads to its end');
+is(Quellnet::Config::domain_named($chain, 'Z2000')->{outbound}, '/o', 'an alias chain leads to its end');
 my $long = 'x' x 40;
-ok(defined eval { holds_read_config(write_file("$work/long.cfg",
+ok(defined eval { Quellnet::Config::read_config(write_file("$work/long.cfg",
     "domain $long /a 2\ndomain $long /b 3\n")) }, 'a name longer than 32 is never defined twice');
+
+
+# The words of a line as binkd 1.1a-115 took them (seen in the values it gave perl-var).
+my @lines = ( # line | words
+    ['node 2:5020/2 127.0.0.1:24554 -', ['node', '2:5020/2', '127.0.0.1:24554', '-']],
+    ["\tNODE\t2:5020/2  - \n", ['NODE', '2:5020/2', '-']],
+    ['perl-var v "/srv/with blank/flags" # a comment', ['perl-var', 'v', '/srv/with blank/flags']],
+    ['perl-var v "a \"b\" \\\\c"', ['perl-var', 'v', 'a "b" \\c']],
+    ['perl-var v y#z', ['perl-var', 'v', 'y#z']],
+    ['perl-var v "a b"#c', ['perl-var', 'v', 'a b#c']],
+    ['perl-var v a"b c"d', ['perl-var', 'v', 'ab cd']],
+    ['perl-var v a #c d', ['perl-var', 'v', 'a']],
+    ['# a comment', []],
+    ['', []],
+    [" \t\r\n", []],
+    ['v a\tb', ['v', "a\tb"]],
+    ['v <\a\b\f\v\e>', ['v', "<\a\b\fve>"]],
+    ['v a\qb', ['v', 'aqb']],
+    ['v a\ b', ['v', 'a b']],
+    ['v a\#b', ['v', 'a#b']],
+    ['v \x41-', ['v', 'A-']],
+    ['v \x41b', ['v', "\x1b"]],
+    ['v \101', ['v', 'A']],
+    ['v \1012', ['v', "\n"]],
+    ['v \8', ['v', "\b"]],
+    ['v a\0b', ['v', 'a']],
+    ['v \x-', ['v', '']],
+    ['v ""', ['v', '']],
+    ["v \"open quote\n", ['v', 'open quote']],
+    ["v a\\\n", ['v', "a\n"]],
+    ["v a\r\n", ['v', 'a']],
+    ["v \"a\r\"\r\n", ['v', 'a', '']],
+    ["v b\f\n", ['v', "b\f"]],
+);
+for (@lines) {
+    my ($line, $words) = @{$_};
+    is_deeply([Quellnet::Config::words($line)], $words, 'words of ' . quotemeta $line);
+}
+
+# Addresses of node lines completed as binkd completed them (binkd -d of the same lines).
+my $zones = write_file("$work/zones.cfg", <<'END');
+domain fidonet /srv/ftn/outb 2
+domain othernet "/srv/ftn/other out/" 5
+domain third /srv/ftn/third 7
+domain fido alias-for fidonet
+address 2:5020/1@fidonet 6:1/1@othernet
+END
+my $setup = Quellnet::Config::read_config($zones);
+my @completed = ( # address in the configuration | as binkd has it
+    ['6:2/3', '6:2/3@othernet'],
+    ['5:2/3', '5:2/3@othernet'],
+    ['7:2/3', '7:2/3@third'],
+    ['8:2/3', '8:2/3@fidonet'],
+    ['1:2/3', '1:2/3@fidonet'],
+    ['2/3', '2:2/3@fidonet'],
+    ['3', '2:5020/3@fidonet'],
+    ['2:5020/2.0', '2:5020/2@fidonet'],
+    ['2:5020/2.1', '2:5020/2.1@fidonet'],
+    ['2:5020/6@FidoNet', '2:5020/6@fidonet'],
+    ['2:5020/8@fido', '2:5020/8@fidonet'],
+    ['2:5020/9@elsewhere', '2:5020/9@elsewhere'],
+    ['3:1/1.5@othernet', '3:1/1.5@othernet'],
+);
+for (@completed) {
+    my ($text, $binkd) = @{$_};
+    my ($address, $why) = Quellnet::Config::complete_address($setup, $text);
+    is(defined $address ? Quellnet::Config::binkd_address($address) : $why, $binkd, "$text completed");
+}
+for my $text ('2:5020', '2:/3', 'abc', '2:5020/2@', '2:5020/2.1.1', '2:5020/x', '') {
+    my ($address, $why) = Quellnet::Config::complete_address($setup, $text);
+    is($why, "$text is not an address", "'$text' is refused");
+}
+is((Quellnet::Config::complete_address({domains => {}, domain_list => [], addresses => []}, '5020/2'))[1],
+    '5020/2 lacks a zone or net, and no address line comes before it', 'nothing to complete from');
+is_deeply([map { $_->{outbound} } grep { defined $_->{outbound} } @{$setup->{domain_list}}],
+    ['/srv/ftn/outb', '/srv/ftn/other out', '/srv/ftn/third'], 'outbounds, trailing / dropped');
+
+# A domain whose default zone is the node's comes before our own address in the zone.
+my $first = Quellnet::Config::read_config(write_file("$work/defzone.cfg", <<'END'));
+domain fidonet /srv/outb 2
+domain othernet /srv/other 5
+domain third /srv/third 6
+address 2:5020/1 6:1/1@othernet
+node 6:2/3 -
+END
+is(Quellnet::Config::binkd_address($first->{nodes}[0]), '6:2/3@third', 'by default zone first');
+is(Quellnet::Config::binkd_address($first->{addresses}[0]), '2:5020/1@fidonet', 'our address completed');
+
+# Includes: a relative name from the current directory, as binkd opens it; loops and errors.
+mkdir "$work/sub" or die;
+write_file("$work/main.cfg", <<'END');
+Domain fidonet /srv/outb 2
+address 2:5020/1@fidonet
+node 2:5020/2 127.0.0.1 -
+perl-var quellnet_flags /first
+INCLUDE sub/nodes.inc
+perl-var quellnet_masks all
+END
+write_file("$work/sub/nodes.inc", <<'END');
+node 2:5020/3@fidonet 127.0.0.1 secret
+node 2:5020/2@FIDONET 127.0.0.1 -
+perl-var quellnet_flags "/srv/with blank/flags"
+END
+my $cwd = getcwd();
+chdir $work or die;
+my $read = Quellnet::Config::read_config('main.cfg');
+is_deeply([map { Quellnet::Config::binkd_address($_) } @{$read->{nodes}}],
+    ['2:5020/2@fidonet', '2:5020/3@fidonet'], 'node lines of both files, each node once');
+is($read->{flags}, '/srv/with blank/flags', 'the last perl-var quellnet_flags');
+is(Quellnet::Spool::flags_text($read), '/srv/with blank/flags', 'the flag directory of the set-up');
+is(Quellnet::Spool::flags_text({}), '/var/spool/ftn/quellnet', 'the hook default without the line');
+chdir "$work/sub" or die;
+ok(!defined eval { Quellnet::Config::read_config('../main.cfg') }, 'include is read from the current directory');
+# As root (the tests run as root), a missing include and one that can't be read say the same.
+is($@, "../main.cfg: line 5: an include can't be read: sub/nodes.inc\n",
+    'the missing include named');
+chdir $cwd or die;
+
+write_file("$work/loop.cfg", "domain fidonet /srv/outb 2\ninclude $work/loop.inc\n");
+write_file("$work/loop.inc", "\n# back\ninclude $work/loop.cfg\n");
+ok(!defined eval { Quellnet::Config::read_config("$work/loop.cfg") }, 'an include loop is refused');
+is($@, "$work/loop.inc: line 3: $work/loop.cfg includes itself, through the include lines of"
+    . " $work/loop.cfg $work/loop.inc\n", 'the loop named');
+write_file("$work/twice.cfg", "domain fidonet /srv/outb 2\naddress 2:5020/1\n"
+    . "include $work/twice.inc\ninclude $work/twice.inc\n");
+write_file("$work/twice.inc", "node 2:5020/2\n");
+is(scalar @{Quellnet::Config::read_config("$work/twice.cfg")->{nodes}}, 1, 'a file included twice is no loop');
+
+my @wrong = ( # configuration | error
+    ["domain fidonet /srv/outb\n", 'line 1: a domain line is domain NAME OUTBOUND ZONE or domain'
+        . ' NAME alias-for OTHER'],
+    ["domain fidonet /srv/outb two\n", 'line 1: a domain line is domain NAME OUTBOUND ZONE or'
+        . ' domain NAME alias-for OTHER'],
+    ["domain fido alias-for fidonet\n", 'line 1: domain fido is an alias for fidonet, which no'
+        . ' domain line before it defines'],
+    ["domain fidonet /a 2\ndomain FidoNet /b 2\n", 'line 2: domain FidoNet is defined twice'],
+    ["domain fidonet /a 2\naddress 2:5020/1\nnode 2:5020/x -\n",
+        'line 3: 2:5020/x is not an address'],
+    ["domain fidonet /a 2\nnode\n", 'line 2: node names no address'],
+    ["node 2:5020/2\n", 'line 1: no address line comes before this node line, as binkd requires'],
+    ["domain fidonet /a 2\ninclude\n", 'line 2: include names no file'],
+);
+for (@wrong) {
+    my ($text, $error) = @{$_};
+    my $file = write_file("$work/wrong.cfg", $text);
+    ok(!defined eval { Quellnet::Config::read_config($file) }, "refused: $error");
+    is($@, "$file: $error\n", "said: $error");
+}
+ok(!defined eval { Quellnet::Config::read_config("$work/none.cfg") }, 'a missing file is refused');
+is($@, "cannot read $work/none.cfg: it is missing, or it can't be read\n",
+    'the missing file named');
+
+# Addresses on the command line: binkd's form, aliases and any case, or the tool's form.
+my $two = Quellnet::Config::read_config(write_file("$work/two.cfg", <<'END'));
+domain fidonet /srv/outb 2
+domain fido alias-for fidonet
+domain othernet /srv/other 2
+address 2:5020/1@fidonet
+node 2:5020/2@fidonet -
+node 2:5020/2@othernet -
+node 2:5020/2.1@fidonet -
+END
+my @named = ( # address given | nodes named
+    ['2:5020/2@fidonet', ['2:5020/2@fidonet']],
+    ['2:5020/2@FIDO', ['2:5020/2@fidonet']],
+    ['2:5020/2.0@othernet', ['2:5020/2@othernet']],
+    ['2:5020/2.0', ['2:5020/2@fidonet', '2:5020/2@othernet']],
+    ['2:5020/2', ['2:5020/2@fidonet', '2:5020/2@othernet']],
+    ['2:5020/2.1', ['2:5020/2.1@fidonet']],
+    ['2:5020/2.1@othernet', []],
+    ['2:5020/3', []],
+);
+for (@named) {
+    my ($text, $nodes) = @{$_};
+    is_deeply([map { Quellnet::Config::binkd_address($_) } Quellnet::Config::nodes_named($two, $text)], $nodes,
+        "$text names its nodes");
+}
+for my $text ('5020/2', '2', 'junk', '2:5020/2@') {
+    is_deeply([Quellnet::Config::nodes_named($two, $text)],
+        [undef, "$text is not an address such as 2:5020/2\@fidonet or 2:5020/2.0"], "$text refused");
+}
+is(Quellnet::Spool::hold_file($two, {zone => 2, net => 5020, node => 2, point => 1, domain => 'fido'}),
+    '/srv/outb/139c0002.pnt/00000001.hld', 'the hold file through an alias');
+is(Quellnet::Spool::hold_file($two, {zone => 2, net => 5020, node => 2, point => 0, domain => 'x'}), undef,
+    'no hold file in a domain without an outbound');
+is_deeply([Quellnet::Config::nodes_named($two, '2:5020/77')], [], 'no defnode: no node line, no node');
+
+# As root: only a file that no other user could have chosen is read, as its owner.
+SKIP: {
+    skip 'only root opens a configuration by its owner', 18 if $> != 0;
+    chmod oct 755, $work or die; # the children as uid 65534 come in
+    my $nobody = 65534;
+    # The files: each case is its mode, its owner, its directory's mode and owner, and why it is
+    # refused (undef: read).
+    my $conf = "$work/conf";
+    mkdir $conf or die;
+    my @files = (
+        [oct 644, 0, oct 755, 0, undef],
+        [oct 600, 0, oct 700, 0, undef],
+        [oct 640, 0, oct 1755, 0, undef],
+        [oct 664, 0, oct 755, 0, 'others than its owner can write it (mode 0664)'],
+        [oct 646, 0, oct 755, 0, 'others than its owner can write it (mode 0646)'],
+        [oct 644, 0, oct 777, 0, "its directory $conf is writable by others (mode 0777)"],
+        [oct 644, 0, oct 1777, 0, "its directory $conf is writable by others (mode 1777)"],
+        [oct 644, 0, oct 775, 0, "its directory $conf is writable by its group (mode 0775)"],
+        [oct 644, 0, oct 755, $nobody, "its directory $conf belongs to another user, uid $nobody,"
+            . ' who can write it (mode 0755)'],
+        [oct 644, 0, oct 555, $nobody, "its directory $conf belongs to another user, uid $nobody,"
+            . ' who can write it (mode 0555)'],
+        [oct 644, $nobody, oct 755, 0, undef],
+        [oct 664, $nobody, oct 755, 0, 'others than its owner can write it (mode 0664)'],
+        [oct 644, $nobody, oct 755, $nobody, undef],
+        [oct 644, $nobody, oct 755, 1, "its directory $conf belongs to another user, uid 1, who"
+            . ' can write it (mode 0755)'],
+    );
+    for (@files) {
+        my ($mode, $owner, $directory_mode, $directory_owner, $why) = @{$_};
+        my $file = write_file("$conf/binkd.cfg", "domain fidonet /srv/outb 2\n");
+        chown $owner, -1, $file or die;
+        chmod $mode, $file or die;
+        chown $directory_owner, -1, $conf or die;
+        chmod $directory_mode, $conf or die;
+        my $case = sprintf 'a file of uid %d, mode %04o, in a directory of uid %d, mode %04o',
+            $owner, $mode, $directory_owner, $directory_mode;
+        my $got = child(sub {
+            my $in = Quellnet::Config::open_config($file);
+            return "read as uid $>: " . <$in>;
+        });
+        is($got, defined $why ? "died: $file is refused: $why\n"
+            : "read as uid $owner: domain fidonet /srv/outb 2\n", $case);
+        chmod oct 755, $conf or die;
+        chown 0, -1, $conf or die;
+        unlink $file or die;
+    }
+    mkdir "$work/open-to-all" or die;
+    chmod oct 777, "$work/open-to-all" or die;
+    write_file("$work/open-to-all/binkd.cfg", '');
+    symlink "$work/open-to-all/binkd.cfg", "$conf/linked.cfg" or die;
+    is(child(sub { Quellnet::Config::open_config("$conf/linked.cfg") }),
+        "died: $conf/linked.cfg is refused: its directory $work/open-to-all is writable by others"
+        . " (mode 0777)\n",
+        'a link is judged where its file lies');
+    system('mkfifo', "$conf/fifo.cfg") == 0 or die;
+    my $started = time;
+    is(child(sub { Quellnet::Config::open_config("$conf/fifo.cfg") }),
+        "died: $conf/fifo.cfg is refused: it is not a regular file\n", 'a FIFO is refused');
+    ok(time - $started < 3, 'and does not block');
+
+    # What a file of another owner includes is read as that owner: root's own secret is not.
+    my $secret = write_file("$conf/secret", "node hunter2-root-secret\n");
+    chmod oct 600, $secret or die;
+    my $sysop = write_file("$conf/sysop.cfg", "domain fidonet /srv/outb 2\ninclude $secret\n");
+    chown $nobody, -1, $sysop or die;
+    is(child(sub { Quellnet::Config::read_config($sysop) }),
+        "died: $sysop: line 2: an include can't be read: $secret\n",
+        'a file of uid 65534 includes root\'s');
+}
 
 done_testing();
 1;
