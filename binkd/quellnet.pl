@@ -73,12 +73,12 @@ itself.
 =head1 MODULES
 
 The hook's code is in modules in F<lib> next to this file's real place. Installed, that is
-F</usr/share/quellnet/binkd/lib>. The hook loads L<Quellnet::Name> with this file. A call to a
-node without a flag needs no other module. The hook loads L<Quellnet::Failure>, L<Quellnet::Hold>, L<Quellnet::HoldFile>,
-L<Quellnet::Directory>, L<Quellnet::Runner> and L<Quellnet::Start> in the process that first
-needs them. No other directory is searched for them. A module whose version is not this file's is
-refused with one line at level 1, and nothing is held then. binkd must be restarted to load a new
-hook.
+F</usr/share/quellnet/binkd/lib>. The hook loads L<Quellnet::Name> with this file. A call to a node
+without a flag needs no other module. The hook loads L<Quellnet::Failure>, L<Quellnet::Hold>,
+L<Quellnet::HoldFile>, L<Quellnet::Directory>, L<Quellnet::Runner> and L<Quellnet::Start> in the
+process that first needs them. No other directory is searched for them. A module whose version is
+not this file's is refused with one line at level 1, and nothing is held then. binkd loads a new
+hook when it is reloaded or restarted.
 
 =head1 WHICH FAILURES HOLD
 

@@ -347,8 +347,9 @@ sub open_config {
         defined $real ? dirname($real) : ()) {
         my @state = Quellnet::Directory::directory_state($directory, $owner);
         @state = ('unsafe', 0, $directory, -1, 'gone') if $state[0] eq 'missing';
-        die "$file is refused: ", Quellnet::Directory::state_text('its directory', $directory, @state),
-            "\n" unless $state[0] eq 'ok';
+        die "$file is refused: ",
+            Quellnet::Directory::state_text('its directory', $directory, @state), "\n"
+            unless $state[0] eq 'ok';
     }
     push @{$setup->{owners}}, $owner if defined $setup;
     return $in if $owner == 0 || $> == $owner;
