@@ -287,14 +287,18 @@ sub summary {
         } @configs), '', '');
     }
     # The daemon's figure drifts with the machine over a run by more than C adds to it: C is
-    # held to the B of its own round, and the goal takes the median of those ratios.
-    my %paired = map {
-        my $config = $_;
-        ($config => median(map { ratio($session{$config}{daemon}[$_], $session{B}{daemon}[$_]) }
-            0 .. $#{$session{B}{daemon}}));
-    } qw(D C);
+    # held to the D of its own round (binkd's own share of four hooks), and the goal takes the
+    # median of those ratios.
+    my $paired = sub {
+        my ($over, $under) = @_;
+        return median(map { ratio($session{$over}{daemon}[$_], $session{$under}{daemon}[$_]) }
+            0 .. $#{$session{$under}{daemon}});
+    };
+    my %paired = (D => $paired->('D', 'B'), C => $paired->('C', 'B'), CD => $paired->('C', 'D'));
     printf "%-62s %s\n", 'CPU per daemon session against B of the same round, median',
         sprintf 'D %s, C %s', shown('%.2f', $paired{D}), shown('%.2f', $paired{C});
+    printf "%-62s %s\n", 'CPU per daemon session against D of the same round, median',
+        sprintf 'C %s', shown('%.2f', $paired{CD});
 
     my $gap = median(@gaps);
     printf "%-62s %s\n", sprintf('refused calls with C, %d: the refusal to the report line (ms)',
@@ -327,14 +331,16 @@ sub summary {
         return 0 if $value eq 'nan' || $bound eq 'nan';
         return $strict ? $value < $bound : $value <= $bound;
     };
-    my ($cpu_b, $memory_b) = map { $median{$_}{B} } qw(cpu memory);
+    my ($cpu_b, $memory_b, $faults_d) = ($median{cpu}{B}, $median{memory}{B}, $median{faults}{D});
     my @goals = (
-        ['CPU of a binkd -p process with C at most B\'s plus 5 ms', $median{cpu}{C},
-            $cpu_b + 5, '%.2f ms', 0],
-        ['CPU per session of a binkd -s daemon with C at most 1.15 times B\'s of its round',
-            $paired{C}, 1.15, '%.2f', 0],
-        ['daemon\'s private memory with C at most B\'s plus 1 MB', $median{memory}{C},
-            $memory_b + 1024, '%.0f kB', 0],
+        ['CPU of a binkd -p process with C at most B\'s plus 1.5 ms', $median{cpu}{C},
+            $cpu_b + 1.5, '%.2f ms', 0],
+        ['CPU per session of a binkd -s daemon with C at most 1.08 times D\'s of its round',
+            $paired{CD}, 1.08, '%.2f', 0],
+        ['page faults per session of that daemon with C at most D\'s plus 20', $median{faults}{C},
+            $faults_d + 20, '%.1f', 0],
+        ['daemon\'s private memory with C at most B\'s plus 300 kB', $median{memory}{C},
+            $memory_b + 300, '%.0f kB', 0],
         ['refused call to the tool\'s report line: median under 5 ms', $gap, 5, '%.2f ms', 1],
         ["CPU per rescan with $nodes nodes held by C no more than binkd's own try 1/hold 1h",
             $scan{C}, $scan{O}, '%.2f ms', 0],

@@ -30,6 +30,8 @@ on_error и after_session. Все четыре вместе в этой инст
 Эту инструкцию он кладёт в /usr/share/doc/quellnet/README.binkd.ru, а
 английскую — рядом, в README.binkd. В tar.gz это contrib/binkd/quellnet.pl,
 contrib/binkd/README.ru и contrib/binkd/README.
+Код хука лежит в модулях Perl, в каталоге lib рядом с quellnet.pl. Хук
+загружает их только оттуда.
 
 Хуку нужен binkd с поддержкой Perl. binkd из Debian собран с Perl. Чтобы
 проверить, выполните `binkd -vv`. Среди опций сборки должен быть perl. Хук
@@ -216,7 +218,8 @@ quellnet_tool. X — значение из строки perl-var. EXT — рас
 домена. FLAG — флаг, HLDFILE — файл холда binkd. D и D2 — каталоги. N — число.
 WHY — системная ошибка, например "Permission denied". TEXT — текст ошибки binkd
 или ответ удалённой стороны. REPORT — вывод программы. CAUSE — причина из
-строки "no hold for", то есть часть строки после двоеточия.
+строки "no hold for", то есть часть строки после двоеточия. M — имя одного из
+модулей хука, например Hold. V и V2 — номера версий.
 
 Первые строки сообщают об ошибке в настройке или в каталоге. Это строки
 уровня 1. binkd пишет строку уровня 1 при loglevel 1 и выше. Хук ищет такие
@@ -299,6 +302,29 @@ WHY — системная ошибка, например "Permission denied". T
       может стоять любая из форм выше,
       например "lies in D2, which is
       writable by others (mode 0777)".
+
+Ещё две строки уровня 1 сообщают, что модулем хука воспользоваться нельзя.
+Свой код файл хуков держит в модулях, в каталоге lib рядом с quellnet.pl.
+Процесс binkd загружает модуль, когда тот ему впервые понадобится. После любой
+из этих строк этот процесс узлы на холд не ставит.
+
+    cannot load D/Quellnet/M.pm: WHY; binkd must be restarted with the hook and
+        its modules in place, and nothing is held until then
+      Модуля M нет в каталоге D, или Perl  Верните файлы пакета на место: `sudo
+      не может его скомпилировать. Что     apt install --reinstall quellnet`.
+      именно, говорит WHY. Пока binkd не   Если ставили из tar.gz, скопируйте
+      загрузит хук заново, узлы на холд    contrib/binkd/lib заново. Потом
+      не ставятся.                         перечитайте конфигурацию.
+
+    D/Quellnet/M.pm is version V, not the hook's V2: binkd must be restarted to
+        load the new hook, and nothing is held until then
+      QUELLNET обновили, пока binkd        Ничего, если при обновлении binkd
+      работал. В этом процессе binkd       перечитал конфигурацию: следующие
+      работает старый хук, версии V2, а    сессии пойдут уже с новым хуком.
+      модуль на диске уже новый, версии    Иначе перечитайте конфигурацию.
+      V. Такую строку пишет сессия,
+      которая началась до того, как binkd
+      перечитал хук.
 
 Дальше идут строки о звонках. Это тоже строки уровня 1. После строки, которая
 кончается на "the call goes on", binkd работает как обычно. Хук звонок не
@@ -550,8 +576,8 @@ quellnet-holds пишет список в стандартный вывод. О�
 
 В строках о конфигурации FILE — binkd.cfg или файл, который он включает. В
 списке и в "cannot remove FILE" FILE — флаг или файл холда binkd. PATHS —
-места, где команда ищет файл хуков. USER — имя пользователя. NAME — имя
-домена, а в строках о пользователе — имя пользователя. FILE2 — файл
+места, где команда ищет свои модули и модули хука. USER — имя пользователя.
+NAME — имя домена, а в строках о пользователе — имя пользователя. FILE2 — файл
 конфигурации, FILES — файлы, через строки include которых он включается.
 OUTBOUND и ZONE — поля строки domain, OTHER — другой домен. LINK —
 символическая ссылка. В строках о %NAME% команда так и пишет %NAME%, а не имя
@@ -823,12 +849,13 @@ OUTBOUND и ZONE — поля строки domain, OTHER — другой дом
       него взял бы верх, поэтому команда
       его не принимает.
 
-    cannot find its modules: none of PATHS holds Quellnet/User.pm, with the
-        hook file quellnet.pl next to it
-      quellnet-holds состоит из модулей    Переустановите пакет. Если вы
-      в lib рядом с файлом хуков, а их     ставили из tar.gz, скопируйте файл
-      или файла хуков нет.                 хуков и его lib заново, как
-                                           описано в README проекта.
+    cannot find its modules: none of PATHS holds Quellnet/User.pm and the hook's
+        Quellnet/Name.pm
+      quellnet-holds состоит из модулей в  Переустановите пакет. Если вы ставили
+      lib рядом с файлом хуков. Правила    из tar.gz, скопируйте
+      он берёт из модулей хука, которые    contrib/binkd/lib заново, как описано
+      лежат там же. Его модулей или        в README проекта.
+      модулей хука нет.
 
     cannot load D/Quellnet/M.pm: WHY
       В D нет модуля, или Perl не может    Переустановите пакет.
@@ -837,8 +864,10 @@ OUTBOUND и ZONE — поля строки domain, OTHER — другой дом
       PERL5LIB.
 
     D/Quellnet/M.pm is version V, not quellnet-holds' V2
-      Версия модуля не та, что у команды:  Переустановите пакет.
-      обновление не довели до конца.
+      Версия модуля, команды или хука, не  Переустановите пакет. Если вы ставили
+      та, что у команды. Обновление не     из tar.gz, установите заново все его
+      довели до конца, или файлы взяты из  файлы, как описано в README проекта.
+      разных выпусков.
 
 Ниже — предупреждения и строки об оставшихся файлах. После предупреждения
 список продолжается. Если файл остался, код выхода 1:
@@ -1044,11 +1073,11 @@ Binkley (BSO):
 
 <!-- example: check-hold -->
 
-    perl -we 'require q{/usr/share/quellnet/binkd/quellnet.pl};
+    perl -we 'use lib q{/usr/share/quellnet/binkd/lib}; use Quellnet::Name; use Quellnet::HoldFile;
         my $node = q{2:5020/2@fidonet};
         my $flags = q{/var/spool/ftn/quellnet};
-        print quellnet_flag_path($flags, quellnet_address($node)), qq{\n};
-        print quellnet_hold_file(q{/var/spool/ftn/outb}, 2, $node), qq{\n}'
+        print Quellnet::Name::flag_path($flags, Quellnet::Name::address($node)), qq{\n};
+        print Quellnet::HoldFile::hold_file(q{/var/spool/ftn/outb}, 2, $node), qq{\n}'
 
 Здесь 2 — зона по умолчанию этого домена: число в конце его строки domain.
 

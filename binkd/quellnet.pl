@@ -1,4 +1,4 @@
-# QUELLNET holds for binkd's Perl hooks: set-up and settings (POD), then the hooks, policy, helpers.
+# QUELLNET holds for binkd's Perl hooks: set-up and settings (POD), then the hooks and the loader of their modules.
 
 =head1 NAME
 
@@ -65,9 +65,20 @@ argument list, never through a shell.
 
 The hook checks the settings and the flag directory when binkd loads this file. If binkd runs as
 root, it checks each outbound as well. binkd loads the file at start. It loads it again in each
-process that reloads an edited configuration (C<binkd -C>). If binkd runs as root, the hook
-writes no hold file into an outbound that another user could write or replace. It then skips
-each call to a held node itself.
+process that reloads an edited configuration (C<binkd -C>). The checks run in a child process,
+which hands its lines to binkd's log and ends. If binkd runs as root, the hook writes no hold file
+into an outbound that another user could write or replace. It then skips each call to a held node
+itself.
+
+=head1 MODULES
+
+The hook's code is in modules in F<lib> next to this file's real place. Installed, that is
+F</usr/share/quellnet/binkd/lib>. The hook loads L<Quellnet::Name> with this file. A call to a node
+without a flag needs no other module. The hook loads L<Quellnet::Failure>, L<Quellnet::Hold>,
+L<Quellnet::HoldFile>, L<Quellnet::Directory>, L<Quellnet::Runner> and L<Quellnet::Start> in the
+process that first needs them. No other directory is searched for them. A module whose version is
+not this file's is refused with one line at level 1, and nothing is held then. binkd loads a new
+hook when it is reloaded or restarted.
 
 =head1 WHICH FAILURES HOLD
 
@@ -102,39 +113,28 @@ package main; # binkd's variables and hooks, also when a sysop's file of another
 
 use strict;
 # No module besides: binkd loads this file into each poll it starts and into the daemon whose
-# copy each session is, so each one the hook needs (Fcntl, Time::HiRes, Errno, POSIX) is loaded
-# on the rare path that uses it. Every warning is on as "use warnings" turns them on, without
-# warnings.pm and its 300 kB: a mask of every category, longer than any Perl's, is Perl's "all".
+# copy each session is. The hook's own modules, in lib next to this file, are loaded where they
+# are used: Quellnet::Name at load, for a call to a node without a flag; the raise, the lift, the
+# tool runner and the directory rule only in the process of a call that needs them. Every warning
+# is on as "use warnings" turns them on, without warnings.pm and its 300 kB: a mask of every
+# category, longer than any Perl's, is Perl's "all".
 ## no critic (RequireUseWarnings)
 BEGIN { ${^WARNING_BITS} = "\x55" x 64 } ## no critic (RequireLocalizedPunctuationVars)
 
 our $VERSION = '1.4.0';
+my $hook_version = $VERSION; # a sysop's file that requires ours may set main's $VERSION later
 
 # What binkd hands the hooks.
 our ($addr, $where, $error, $rc, $call, $secure, @he, %node, %config, %domain);
 our ($BAD_CALL, $BAD_MERR, $BAD_MBSY, $BAD_IO, $BAD_TIMEOUT, $BAD_AKA, $BAD_AUTH);
 
-my %defaults = (
-    quellnet_flags => '/var/spool/ftn/quellnet',
-    quellnet_masks => 'all',
-    quellnet_when  => 'failed',
-    quellnet_tool  => 'quellnet',
-);
-my $hold_seconds = 3600;
-my $ahead_seconds = 60;     # a flag dated further ahead holds nothing
-sub quellnet_tool_seconds { return 10 } # the longest the hook waits for the tool
-my $output_limit = 4096;    # the most of the tool's output that is read
-my $report_limit = 400;     # the most of it that is logged: binkd cuts a log line at 1 KiB
-my $flagdir_limit = 254;    # the tool's limits on the flag directory text and the flag path
-my $path_limit = 255;
-
 # What one call has done so far: binkd runs on_call, on_error and after_session of a call of ours
-# in one process of its own. The claim is the flag this call raised where no live hold was
-# (path, device, inode, time), which a later host's answer may lift again.
-my $called;
-my $failure_held = 0;
-my $claim;
-my %told;
+# in one process of its own. Quellnet::Hold keeps it here: called (the node), failure_held, claim
+# (the flag this call raised where no live hold was), told (the causes logged).
+my %quellnet_call = (told => {});
+
+# Where the hook's lines go: binkd's Log; in the child that makes the start checks, a pipe.
+my $quellnet_logger = sub { main::Log(@_) if defined &main::Log; return };
 
 # ---- binkd's hooks ----
 
@@ -146,51 +146,28 @@ sub quellnet_on_start {
 }
 
 # binkd is about to call a node: while the node's flag holds, binkd's own hold file is written
-# so that binkd makes no further call until the hold ends, and this call is skipped.
+# so that binkd makes no further call until the hold ends, and this call is skipped. A node
+# without a flag, nearly every call, costs one lstat.
 sub quellnet_on_call {
-    ($called, $failure_held, $claim) = ($addr, 0, undef);
-    %told = ();
-    return 1 unless defined $addr;
-    my $flag = quellnet_flag_path(quellnet_setting('quellnet_flags'), quellnet_address($addr));
-    my ($time) = defined $flag ? quellnet_flag_time($flag) : ();
-    # Only a flag that is there has its directory judged, as it stands now: a node without one,
-    # nearly every call, costs one lstat.
-    return 1 unless defined $time && defined quellnet_usable_flag($addr);
-    my $now = time;
-    if ($time > $now + $ahead_seconds) {
-        main::Log(1, "quellnet: $addr not held: its flag $flag is dated ahead of the clock ("
-            . quellnet_shown_time($time, 'year') . '), so it holds nothing');
-        return 1;
-    }
-    my $until = quellnet_live_until($time, $now);
-    return 1 unless defined $until;
-    my $shown = quellnet_shown_time($until);
-    my ($file, $why) = quellnet_keep_hold($addr, $until);
-    if (defined $why) {
-        main::Log(1, "quellnet: $addr is held until $shown by $flag; binkd's hold file $file"
-            . " can't be written ($why), so each call is skipped here");
-    } else {
-        main::Log(1, "quellnet: $addr is held until $shown by $flag; binkd holds it by $file");
-    }
-    return 0;
+    %quellnet_call = (called => $addr, failure_held => 0, claim => undef, told => {});
+    return 1 unless defined $addr && quellnet_load('Name');
+    my $flag = Quellnet::Name::flag_path(Quellnet::Name::setting(\%config, 'quellnet_flags'),
+        Quellnet::Name::address($addr));
+    my ($time) = defined $flag ? Quellnet::Name::flag_time($flag) : ();
+    return 1 unless defined $time && quellnet_load('Hold');
+    return Quellnet::Hold::honour_flag(quellnet_context(), $addr, $flag, $time);
 }
 
-# An error in a session or call. A call that could not connect has no after_session, so its hold
-# is raised here; so is any other failure of the remote's in a call of ours. A remote that
-# answered, if only with a set-up fault or busy, is reachable: the hold an earlier host's failure
-# claimed in this call is lifted, as after a good answer.
+# An error in a session or call: Quellnet::Failure sorts it, and raises or lifts the hold of a
+# call of ours.
 sub quellnet_on_error {
+    my $called = $quellnet_call{called};
     my $node = defined $addr ? $addr : $called;
     my $ours = defined $called || defined $where && defined $BAD_CALL && $where == $BAD_CALL;
-    return 1 unless defined $node && $ours;
-    my ($holds, $cause, $answered) = quellnet_failure_holds($where, $error);
-    if ($holds) {
-        quellnet_hold_failed_call($node);
-    } elsif ($answered && $failure_held) {
-        quellnet_lift_claim($node, $cause);
-    } else {
-        quellnet_tell($node, $cause);
-    }
+    return 1 unless defined $node && $ours && quellnet_load('Failure');
+    Quellnet::Failure::after_error(quellnet_context(), $node, {CALL => $BAD_CALL,
+        MERR => $BAD_MERR, MBSY => $BAD_MBSY, IO => $BAD_IO, TIMEOUT => $BAD_TIMEOUT,
+        AKA => $BAD_AKA, AUTH => $BAD_AUTH}, $where, $error);
     return 1;
 }
 
@@ -198,33 +175,19 @@ sub quellnet_on_error {
 # one that ended well lifts the hold an earlier host's failure claimed. With quellnet_when
 # session, each address of the remote whose password binkd checked is held, and no other.
 sub quellnet_after_session {
-    if ($call) {
-        my $node = defined $called ? $called : $addr;
-        if ($rc) {
-            quellnet_lift_claim($node);
-        } elsif (defined $node && !$failure_held && !%told) {
-            quellnet_tell($node, "the session failed, and binkd named no fault of the remote's");
-        }
+    my $node = defined $quellnet_call{called} ? $quellnet_call{called} : $addr;
+    my $ours = $call && defined $node;
+    if ($ours && $rc && $quellnet_call{failure_held}) {
+        Quellnet::Hold::lift_claim(quellnet_context(), $node) if quellnet_load('Hold');
+    } elsif ($ours && !$rc && !$quellnet_call{failure_held} && !%{$quellnet_call{told}}) {
+        Quellnet::Failure::tell_cause(quellnet_context(), $node,
+            "the session failed, and binkd named no fault of the remote's")
+            if quellnet_load('Failure');
     }
-    return 1 if quellnet_when() eq 'failed';
-    my (@proven, @unproven);
-    for my $address (@he) {
-        my $entry = $node{$address};
-        my $password = ref $entry eq 'HASH' ? $entry->{pwd} : undef;
-        if ($secure && defined $password && $password ne '-') {
-            push @proven, $address;
-        } else {
-            push @unproven, $address;
-        }
-    }
-    if (@unproven) {
-        main::Log(2, "quellnet: no hold for @unproven: no password of theirs was checked in this"
-            . ' session');
-    }
-    my %seen;
-    for my $address (@proven) {
-        quellnet_raise($address) unless $seen{quellnet_flag_name(quellnet_address($address))}++;
-    }
+    return 1 unless quellnet_load('Name');
+    return 1 if Quellnet::Name::when_to_hold(\%config) eq 'failed';
+    Quellnet::Hold::hold_session(quellnet_context(), $secure, \@he, \%node)
+        if quellnet_load('Hold');
     return 1;
 }
 
@@ -235,71 +198,120 @@ sub quellnet_after_session {
 *main::on_error = \&quellnet_on_error unless defined &main::on_error;
 *main::after_session = \&quellnet_after_session unless defined &main::after_session;
 
+# What the hook's modules are handed besides their arguments: binkd's settings and outbounds,
+# the logger, the loader, and this call's state, which stays the hook's.
+sub quellnet_context {
+    return {config => \%config, domain => \%domain, log => $quellnet_logger,
+        load => \&quellnet_load, call => \%quellnet_call};
+}
+
+# ---- the modules ----
+
+# The modules lie in lib next to this file's real place. Only a file given by a relative path,
+# or a symbolic link to this file, needs Cwd's realpath (loaded then only); for any other path,
+# lib next to it is the one next to the real file, as the kernel follows links on the way.
+my $quellnet_lib = quellnet_lib_of(__FILE__);
+sub quellnet_lib_of {
+    my ($file) = @_;
+    if ($file !~ m{\A/} || -l $file) {
+        require Cwd;
+        my $real = Cwd::realpath($file);
+        $file = $real if defined $real;
+    }
+    my ($directory) = $file =~ m{\A(.*)/}s;
+    return (defined $directory ? $directory : '.') . '/lib';
+}
+
+# Loads Quellnet::NAME, once in a process, and says whether it is there and of this hook's
+# version. A module of another version is refused: binkd runs the hook it loaded at its start
+# until it is restarted, and a newer module beside it would not be the one it was written with.
+# The refusal, or why it can't be loaded, is logged once, and the caller holds nothing by it.
+my %quellnet_loaded;
+sub quellnet_load {
+    my ($name) = @_;
+    return $quellnet_loaded{$name} if exists $quellnet_loaded{$name};
+    return $quellnet_loaded{$name} = 0 unless $name eq 'Name' || quellnet_load('Name');
+    my $file = "Quellnet/$name.pm";
+    # A local @INC of the hook's lib alone, not a require by absolute path: Perl then sets
+    # $INC{$file} itself, and searches no other directory for it, neither PERL5LIB, nor its own
+    # defaults, nor one that another user could write.
+    my $loaded = eval {
+        local @INC = ($quellnet_lib);
+        require $file;
+        1;
+    };
+    if (!$loaded) {
+        my ($why) = split /\n/, "$@";
+        $why = '' unless defined $why;
+        $why =~ s/ \((?:you may need|\@INC contains).*//s;
+        $quellnet_logger->(1, "quellnet: cannot load $quellnet_lib/$file: $why; binkd must be"
+            . ' restarted with the hook and its modules in place, and nothing is held until then');
+        return $quellnet_loaded{$name} = 0;
+    }
+    my $version = "Quellnet::$name"->VERSION;
+    $version = 'none' unless defined $version;
+    if ($version ne $hook_version) {
+        $quellnet_logger->(1, "quellnet: $INC{$file} is version $version, not the hook's"
+            . " $hook_version: binkd must be restarted to load the new hook, and nothing is held"
+            . ' until then');
+        return $quellnet_loaded{$name} = 0;
+    }
+    return $quellnet_loaded{$name} = 1;
+}
+
 # ---- the start checks ----
 
 # What binkd's start says, once in each loading of this file: binkd runs it when it loads the
 # file (at start, and in each of its processes that reloads an edited configuration, which calls
-# no on_start), and on_start, or a sysop's on_start, when it is called.
-my $checked = 0;
+# no on_start), and on_start, or a sysop's on_start, when it is called. The checks run in a
+# child, which hands its lines back through a pipe and ends: the daemon, whose copy each session
+# is, never compiles the checks and the directory rule. binkd reaps no child before it has set
+# its handler of SIGCHLD, and that handler only marks that one ended: the wait here is the one
+# that reaps it.
+my $quellnet_checked = 0;
 sub quellnet_start_checks {
-    return if $checked++;
-    quellnet_check_when();
-    quellnet_check_flag_directory();
-    quellnet_check_outbounds() if $> == 0;
-    return;
-}
-
-sub quellnet_check_when {
-    my $when = quellnet_setting('quellnet_when');
-    if (lc($when) ne quellnet_when()) {
-        main::Log(1, "quellnet: perl-var quellnet_when $when is not failed, session or both;"
-            . ' failed is used');
-    }
-    return;
-}
-
-# The flag directory's form and safety; a missing one is made where that is safe.
-sub quellnet_check_flag_directory {
-    my $flags = quellnet_flag_directory(quellnet_setting('quellnet_flags'));
-    my $directory = $flags->{directory};
-    if (!defined $directory) {
-        main::Log(1, "quellnet: perl-var quellnet_flags $flags->{text} is not an absolute"
-            . ' directory, optionally followed by /.EXT; no node is held');
+    return if $quellnet_checked++;
+    return unless quellnet_load('Name');
+    my $piped = pipe my $from_child, my $to_parent;
+    my $pid = $piped ? fork : undef;
+    if (!defined $pid) {
+        quellnet_run_checks(); # no child to be had: the checks are made here
         return;
     }
-    my @state = @{$flags->{state}};
-    if ($state[0] eq 'missing') {
-        my $trouble = quellnet_make_directory($directory);
-        if ($trouble ne '') {
-            main::Log(1, "quellnet: cannot make the flag directory $directory: $trouble;"
-                . ' no node is held until it exists');
-        }
-        @state = quellnet_directory_state($directory);
+    if ($pid == 0) {
+        close $from_child;
+        $quellnet_logger = sub { syswrite $to_parent, "$_[0] $_[1]\0"; return };
+        quellnet_run_checks();
+        close $to_parent;
+        # Ends at once, as POSIX::_exit would, without its 5 ms of loading POSIX: exit would
+        # return into binkd, and run its exit handlers.
+        kill 'KILL', $$;
     }
-    if ($state[0] eq 'unsafe') {
-        main::Log(1, 'quellnet: ' . quellnet_state_text('the flag directory', $directory, @state)
-            . ', which is unsafe; no node is held from it');
-    } elsif ($state[0] eq 'group') {
-        main::Log(1, 'quellnet: warning: '
-            . quellnet_state_text('the flag directory', $directory, @state));
+    close $to_parent;
+    my $lines = '';
+    while (1) {
+        my $got = sysread $from_child, $lines, 65_536, length $lines;
+        last if defined $got && $got == 0;
+        last if !defined $got && $! + 0 != quellnet_eintr();
+    }
+    close $from_child;
+    waitpid $pid, 0;
+    for my $line (split /\0/, $lines) {
+        $quellnet_logger->($1, $2) if $line =~ /\A(\d+) (.*)\z/s;
     }
     return;
 }
 
-# binkd runs as root: each outbound that another user could redirect is said, once for all the
-# domains that share it.
-sub quellnet_check_outbounds {
-    my %seen;
-    for my $name (sort keys %domain) {
-        my $outbound = quellnet_outbound($name);
-        next unless defined $outbound && !$seen{$outbound}++;
-        my @state = quellnet_directory_state($outbound, 0);
-        next unless $state[0] eq 'unsafe';
-        main::Log(1, 'quellnet: binkd runs as root, and '
-            . quellnet_state_text("the outbound of $name", $outbound, @state)
-            . '; no hold file is written in it');
-    }
+sub quellnet_run_checks {
+    Quellnet::Start::start_checks({config => \%config, domain => \%domain,
+        log => $quellnet_logger, load => \&quellnet_load}) if quellnet_load('Start');
     return;
+}
+
+# EINTR, as Linux and the BSDs number it, without loading Errno into the daemon; a test holds it
+# to Errno's.
+sub quellnet_eintr {
+    return 4;
 }
 
 # Whether binkd loads this file: binkd's Log is there, and its settings are.
@@ -307,648 +319,14 @@ sub quellnet_in_binkd {
     return defined &main::Log && %config ? 1 : 0;
 }
 
-# ---- policy ----
-
-# binkd's $BAD_* code, or the number binkd 1.1a gives it when the hooks run outside binkd.
-sub quellnet_bad {
-    my ($name) = @_;
-    my %seen = (CALL => [$BAD_CALL, 1], MERR => [$BAD_MERR, 2], MBSY => [$BAD_MBSY, 3],
-        IO => [$BAD_IO, 4], TIMEOUT => [$BAD_TIMEOUT, 5], AKA => [$BAD_AKA, 6],
-        AUTH => [$BAD_AUTH, 7]);
-    my ($code, $fallback) = @{$seen{$name}};
-    return defined $code ? $code : $fallback;
-}
-
-# The texts that binkd 1.1a gives with $BAD_IO, and whose failure each is. binkd gives them in
-# protocol.c: protocol() when nothing came for the "timeout" setting or its select() failed,
-# recv_block() and send_block() when the connection failed, and three places that save a received
-# file. For a failed recv() or send() (read() or write() for a -pipe node) and for select(), the
-# text is strerror() of errno. binkd sets no locale, so these are the C library's English texts.
-# A text that is not listed is ours, and holds nothing.
-my @io_failures = ( # text | whose failure | where binkd gives it
-    ['Timeout!', 'remote'],                          # protocol(): nothing came for "timeout" s
-    ['connection closed by foreign host', 'remote'], # recv_block(): recv() read the end
-    ['Connection reset by peer', 'remote'],          # recv_block(), send_block(): ECONNRESET
-    ['Broken pipe', 'remote'],                       # send_block(): EPIPE, the remote closed
-    ['Connection timed out', 'remote'],              # recv_block(), send_block(): ETIMEDOUT
-    ['No route to host', 'remote'],                  # recv_block(), send_block(): EHOSTUNREACH
-    ['Network is unreachable', 'remote'],            # recv_block(), send_block(): ENETUNREACH
-    ['Connection refused', 'remote'],                # recv_block(), send_block(): ECONNREFUSED
-    ['Local error saving file', 'ours'],             # start_file_recv(), recv_block(): inbound
-    ['Interrupted system call', 'ours'],             # protocol()'s select(): EINTR
-    ['Bad file descriptor', 'ours'],                 # select(), recv(), send(): EBADF
-    ['Invalid argument', 'ours'],                    # select(), recv(), send(): EINVAL
-    ['Cannot allocate memory', 'ours'],              # select(), recv(), send(): ENOMEM
-    ['No buffer space available', 'ours'],           # send_block(): ENOBUFS
-    ['Bad address', 'ours'],                         # recv_block(), send_block(): EFAULT
-    ['Transport endpoint is not connected', 'ours'], # recv_block(), send_block(): ENOTCONN
-    ['Socket operation on non-socket', 'ours'],      # recv_block(), send_block(): ENOTSOCK
-);
-
-# Whether a failure that binkd reported is the remote's, or that of the way to it: (1) when it
-# holds, else (0, why not, whether the remote answered). Only these prove nothing about us and
-# can't be caused by a third party: a busy answer can (anyone may present our address there
-# first), and a refused address or password is a set-up fault that an hour's hold would only hide.
-sub quellnet_failure_holds {
-    my ($code, $text) = @_;
-    $text = '' unless defined $text;
-    return (0, "binkd named no failure ($text)") unless defined $code;
-    return (1) if $code == quellnet_bad('CALL') || $code == quellnet_bad('TIMEOUT');
-    if ($code == quellnet_bad('IO')) {
-        return (1) if grep { $_->[0] eq $text && $_->[1] eq 'remote' } @io_failures;
-        return (0, "the session failed on our side ($text)");
-    }
-    return (0, "it answered busy, which anyone can cause ($text)", 1)
-        if $code == quellnet_bad('MBSY');
-    return (0, "it is not the node we called, a set-up fault to mend ($text)", 1)
-        if $code == quellnet_bad('AKA');
-    return (0, "it can't authenticate as our node line asks, a set-up fault to mend ($text)", 1)
-        if $code == quellnet_bad('AUTH');
-    return (0, "it refused the session, a set-up fault to mend ($text)", 1)
-        if $code == quellnet_bad('MERR');
-    return (0, "binkd reported an error of kind $code ($text)");
-}
-
-# Whether a raise may call the flag its own: only when no live hold was there before it (no
-# flag, or one an hour old or older, or one dated ahead, which holds nothing). A live hold
-# belongs to someone else, a sysop, a script or another binkd process, and is never lifted.
-sub quellnet_claims {
-    my ($before, $now) = @_;
-    return defined quellnet_live_until($before, $now) ? 0 : 1;
-}
-
-# The end of the hold that a flag of that time makes now, or undef when it holds nothing: no
-# flag, one an hour old or older, or one dated more than a minute ahead of the clock.
-sub quellnet_live_until {
-    my ($time, $now) = @_;
-    return if !defined $time || $time > $now + $ahead_seconds;
-    my $until = quellnet_hold_end($time);
-    return if $now >= $until;
-    return $until;
-}
-
-sub quellnet_hold_end {
-    my ($time) = @_;
-    return $time + $hold_seconds;
-}
-
-# quellnet_when as the hook takes it: failed, session or both; failed for any other value. It is
-# judged once for each text the setting has: binkd's start judges it, so that each session's copy
-# of a daemon only looks it up.
-my %when_of;
-sub quellnet_when {
-    my $text = $config{quellnet_when};
-    $text = '' unless defined $text;
-    return $when_of{$text} if exists $when_of{$text};
-    my $when = lc quellnet_setting('quellnet_when');
-    return $when_of{$text} = $when =~ /\A(?:failed|session|both)\z/ ? $when : 'failed';
-}
-
-# A call of ours failed through the remote: its node is held, once per call.
-sub quellnet_hold_failed_call {
-    my ($node) = @_;
-    return if $failure_held || quellnet_when() eq 'session';
-    $failure_held = 1;
-    my $flag = quellnet_usable_flag($node);
-    return unless defined $flag;
-    my ($before) = quellnet_flag_time($flag);
-    my $claims = quellnet_claims($before, time);
-    return unless quellnet_raise($node) && $claims;
-    require Time::HiRes;
-    my @status = Time::HiRes::lstat($flag); # the time to the nanosecond: another raise shows
-    $claim = [$flag, @status[0, 1, 9]] if @status;
-    return;
-}
-
-# A later host of the node answered: the flag this call claimed is removed, if no later raise
-# renewed it; a hold that was there before the call stays. A fault that the answer showed (a
-# set-up fault, busy) is named in the same line, once per call, or alone where there is no hold.
-sub quellnet_lift_claim {
-    my ($node, $fault) = @_;
-    return if defined $fault && $told{$fault}++;
-    return unless $failure_held;
-    if (!defined $claim) {
-        my $flag = quellnet_usable_flag($node);
-        my ($time) = defined $flag ? quellnet_flag_time($flag) : ();
-        if (!defined quellnet_live_until($time, time)) {
-            main::Log(2, "quellnet: no hold for $node: $fault") if defined $fault;
-        } elsif (defined $fault) {
-            main::Log(2, "quellnet: a host of $node answered; its hold $flag was there before this"
-                . " call and stays; $fault");
-        } else {
-            main::Log(2, "quellnet: $node answered after all; its hold $flag was there before"
-                . ' this call and stays');
-        }
-        return;
-    }
-    my ($flag, $device, $inode, $time) = @{$claim};
-    $claim = undef;
-    require Time::HiRes;
-    my @status = Time::HiRes::lstat($flag);
-    if (!@status || $status[0] != $device || $status[1] != $inode || $status[9] != $time) {
-        return unless defined $fault;
-        if (@status) {
-            main::Log(2, "quellnet: a host of $node answered; its hold $flag was raised again in"
-                . " this call and stays; $fault");
-        } else {
-            main::Log(2, "quellnet: no hold for $node: $fault");
-        }
-        return;
-    }
-    my $lifted = unlink $flag;
-    my $why = "$!";
-    if (defined $fault && $lifted) {
-        main::Log(1, "quellnet: a host of $node answered, so its hold $flag is lifted; $fault");
-    } elsif (defined $fault) {
-        main::Log(1, "quellnet: a host of $node answered, but its hold $flag can't be lifted:"
-            . " $why; $fault");
-    } elsif ($lifted) {
-        main::Log(1, "quellnet: $node answered after all: its hold $flag is lifted");
-    } else {
-        main::Log(1, "quellnet: $node answered after all, but its hold $flag can't be lifted:"
-            . " $why");
-    }
-    return;
-}
-
-# A cause that holds nothing, logged once per call.
-sub quellnet_tell {
-    my ($node, $cause) = @_;
-    return if $told{$cause}++;
-    main::Log(2, "quellnet: no hold for $node: $cause");
-    return;
-}
-
-# A time in the local zone as the hook's lines show it: 22/12 06:30:45, with the year
-# 22/12/2026 06:30:45.
-sub quellnet_shown_time {
-    my ($time, $with_year) = @_;
-    my ($second, $minute, $hour, $day, $month, $year) = localtime $time;
-    return sprintf '%02d/%02d/%04d %02d:%02d:%02d', $day, $month + 1, $year + 1900, $hour,
-        $minute, $second if $with_year;
-    return sprintf '%02d/%02d %02d:%02d:%02d', $day, $month + 1, $hour, $minute, $second;
-}
-
-# ---- names and paths ----
-
-sub quellnet_setting {
-    my ($name) = @_;
-    my $value = $config{$name};
-    return $defaults{$name} unless defined $value && $value =~ /\S/;
-    $value =~ s/\A\s+|\s+\z//g;
-    return $value;
-}
-
-# binkd's address (2:5020/2@fidonet, 2:5020/2.1@fidonet) in the tool's form: no domain, and a
-# node's own point 0 written out.
-sub quellnet_address {
-    my ($address) = @_;
-    $address =~ s/\@.*//s;
-    $address .= '.0' unless $address =~ /\./;
-    return $address;
-}
-
-# The flag's name, as the tool derives it: the address cut at its first ".0", the complement of
-# the standard CRC-32 of that text (zlib's), as eight lower-case hexadecimal digits: the CRC
-# register before its final complement.
-sub quellnet_flag_name {
-    my ($address) = @_;
-    my $cut = index $address, '.0';
-    $address = substr $address, 0, $cut if $cut >= 0;
-    my $table = quellnet_crc_table();
-    my $crc = 0xFFFFFFFF;
-    $crc = $crc >> 8 ^ $table->[($crc ^ $_) & 0xFF] for unpack 'C*', $address;
-    return sprintf '%08x', $crc;
-}
-
-# The standard CRC-32's table (reflected, polynomial 0xEDB88320), made once.
-my @crc_table;
-sub quellnet_crc_table {
-    @crc_table = map {
-        my $crc = $_;
-        $crc = $crc & 1 ? $crc >> 1 ^ 0xEDB88320 : $crc >> 1 for 1 .. 8;
-        $crc;
-    } 0 .. 255 unless @crc_table;
-    return \@crc_table;
-}
-
-# The flag directory and extension that a quellnet_flags text names: an absolute directory,
-# optionally with a trailing "/", or one followed by "/.EXT". () for any other form, whose reading
-# by the tool this hook would have to guess. The last text's form is kept: each call reads the
-# same setting, which binkd's start has read already.
-my ($form_text, @form);
-sub quellnet_flags_form {
-    my ($text) = @_;
-    return @form if defined $text && defined $form_text && $text eq $form_text;
-    @form = quellnet_parse_flags($text);
-    $form_text = $text;
-    return @form;
-}
-
-sub quellnet_parse_flags {
-    my ($text) = @_;
-    return () unless defined $text && length $text <= $flagdir_limit;
-    my ($directory, $extension) = ($text, '.hat');
-    if ($directory =~ s{/(\.[^./]+)\z}{}s) {
-        $extension = $1;
-        $extension =~ tr/A-Z/a-z/;
-    } else {
-        $directory =~ s{/\z}{};
-    }
-    return () unless $directory =~ m{\A(?:/[^/]+)+\z}s;
-    return () if grep { /\A\.(?:\.|\z)/ } split m{/}, $directory; # ".", "..", "..x"
-    return ($directory, $extension);
-}
-
-# The path of the flag the tool raises for the address (the tool's form) with that quellnet_flags
-# text; undef for a form not taken, or a path too long for the tool.
-sub quellnet_flag_path {
-    my ($flags, $address) = @_;
-    my ($directory, $extension) = quellnet_flags_form($flags);
-    return unless defined $directory;
-    my $path = "$directory/" . quellnet_flag_name($address) . $extension;
-    return if length $path > $path_limit;
-    return $path;
-}
-
-# binkd's hold file of an address in a Binkley-style outbound whose default zone is given:
-# NNNNnnnn.hld, a point's NNNNnnnn.pnt/0000pppp.hld, another zone's in OUTBOUND.zzz.
-sub quellnet_hold_file {
-    my ($outbound, $zone_of_outbound, $address) = @_;
-    my ($zone, $net, $node, $point) =
-        $address =~ m{\A(\d+):(\d+)/(\d+)(?:\.(\d+))?(?:\@.*)?\z}s or return;
-    $outbound =~ s{/+\z}{};
-    $outbound .= sprintf '.%03x', $zone if $zone != $zone_of_outbound;
-    my $base = sprintf '%s/%04x%04x', $outbound, $net, $node;
-    return $point ? sprintf('%s.pnt/%08x.hld', $base, $point) : "$base.hld";
-}
-
-# ---- files ----
-
-# The flag of binkd's address, when quellnet_flags names a directory that is safe to hold from.
-sub quellnet_usable_flag {
-    my ($binkd_address) = @_;
-    my $flags = quellnet_flag_directory(quellnet_setting('quellnet_flags'));
-    return unless quellnet_flags_usable($flags);
-    return quellnet_flag_path($flags->{text}, quellnet_address($binkd_address));
-}
-
-# The flag directory that a quellnet_flags text names, read, parsed and judged once for binkd's
-# user (uid, default ours): {text, directory and extension (undef for a form not taken), state
-# (quellnet_directory_state's answer, ['unusable'] for such a form)}.
-sub quellnet_flag_directory {
-    my ($text, $uid) = @_;
-    my ($directory, $extension) = quellnet_flags_form($text);
-    my @state = defined $directory ? quellnet_directory_state($directory, $uid) : ('unusable');
-    return {text => $text, directory => $directory, extension => $extension, state => \@state};
-}
-
-# Whether flags in that directory hold: its form is taken and no one else can write it. A
-# missing one is usable: the tool's line says so when it is to raise a flag there.
-sub quellnet_flags_usable {
-    my ($flags) = @_;
-    return $flags->{state}[0] ne 'unusable' && $flags->{state}[0] ne 'unsafe';
-}
-
-# The time of a flag that the tool made: a regular file, not a link, with one name. () else.
-sub quellnet_flag_time {
-    my ($flag) = @_;
-    my @status = lstat $flag;
-    return () unless @status && -f _ && $status[3] == 1;
-    return ($status[9]);
-}
-
-# Whether a directory is safe for binkd's user (uid, default ours) to honour and write: others than
-# that user and root could neither write it nor, through one above it or a link on its way,
-# replace it. ('ok'), ('missing') when it is not there and those above are safe, ('group', mode,
-# at) when a group can write it, or ('unsafe', mode, at, owner, why), why 'others', 'owner' or
-# 'group'. At is the directory at fault: the one given or one above it. A sticky directory above,
-# such as /tmp, doesn't count: only an entry's owner may rename it there. For root, a group that
-# can write one is other users who can. One that is not there is skipped: whoever could make it
-# must write the one above, which is judged.
-sub quellnet_directory_state {
-    my ($directory, $uid) = @_;
-    $uid = $> unless defined $uid;
-    my @status = stat $directory;
-    my $missing = !(@status && -d _);
-    my @group;
-    for my $at (quellnet_directories_up($directory)) {
-        next if $at eq $directory && $missing;
-        my @up = $at eq $directory ? @status : stat $at;
-        next unless @up;
-        my ($mode, $owner) = ($up[2] & oct 7777, $up[4]);
-        return ('unsafe', $mode, $at, $owner, 'owner')
-            if $owner != $uid && $owner != 0; # an owner can make it writable at any time
-        next if $at ne $directory && $mode & oct 1000;
-        return ('unsafe', $mode, $at, $owner, 'others') if $mode & oct 2;
-        return ('unsafe', $mode, $at, $owner, 'group') if $uid == 0 && $mode & oct 20;
-        @group = ($mode, $at) if !@group && $mode & oct 20;
-    }
-    return ('missing') if $missing;
-    return ('group', @group) if @group;
-    return ('ok');
-}
-
-# A directory and each one above it; where one of them is a symbolic link, also where it leads
-# and each one above that, link by link, which whoever can write them could change as well.
-sub quellnet_directories_up {
-    my ($directory) = @_;
-    my @paths = ($directory);
-    my (@chain, %seen);
-    while (defined(my $path = shift @paths)) {
-        for my $at (quellnet_lexical_up($path)) {
-            next if $seen{$at}++;
-            push @chain, $at;
-            my $target = -l $at ? readlink $at : undef;
-            next unless defined $target && @chain < 1000; # a loop of links ends here
-            $target = ($at =~ m{\A(.*)/}s)[0] . "/$target" unless $target =~ m{\A/};
-            push @paths, $target;
-        }
-    }
-    return @chain;
-}
-
-sub quellnet_lexical_up {
-    my ($path) = @_;
-    my @chain = ($path);
-    push @chain, $path while $path =~ s{/+[^/]+/*\z}{}s && $path ne '';
-    push @chain, '/' if $chain[-1] ne '/' && $chain[0] =~ m{\A/};
-    return @chain;
-}
-
-# What is wrong with a directory that quellnet_directory_state found unsafe or group-writable,
-# named as WHAT (such as "the flag directory"): "the flag directory D is writable by others (mode
-# 0777)", "... lies in D2, which belongs to another user, uid 1000, who can write it (...)".
-sub quellnet_state_text {
-    my ($what, $directory, $state, $mode, $at, $owner, $why) = @_;
-    my $text = "$what $directory";
-    $text .= " lies in $at, which" if $at ne $directory;
-    return sprintf '%s is writable by its group (mode %04o)', $text, $mode
-        if $state eq 'group' || $why eq 'group';
-    return sprintf '%s belongs to another user, uid %d, who can write it (mode %04o)', $text,
-        $owner, $mode if $why eq 'owner';
-    return sprintf '%s is writable by others (mode %04o)', $text, $mode;
-}
-
-# Makes a missing flag directory (its last component only: the tool makes none), mode 0750
-# whatever the umask. Returns why it can't, or ''; binkd's start says it, the tool's line later.
-sub quellnet_make_directory {
-    my ($directory) = @_;
-    return '' if -d $directory;
-    if (mkdir $directory, oct 750) {
-        chmod oct 750, $directory;
-        return '';
-    }
-    return "$!";
-}
-
-# Writes binkd's hold file of the node, holding until the time given, unless one holds longer.
-# Returns the file and, when it can't be written, why. A binkd run as root writes none where
-# another user could redirect it: in an outbound, or a directory of it, that such a user can write
-# or replace.
-sub quellnet_keep_hold {
-    my ($binkd_address, $until) = @_;
-    my ($domain_name) = $binkd_address =~ /\@(.+)\z/s;
-    my $outbound = defined $domain_name ? quellnet_outbound($domain_name) : undef;
-    return ('(none)', "no outbound of domain " . (defined $domain_name ? $domain_name : '?'))
-        unless defined $outbound;
-    my $zone = $domain{$domain_name}{defzone};
-    my $file = quellnet_hold_file($outbound, defined $zone ? $zone : 0, $binkd_address);
-    return ('(none)', "no hold file for $binkd_address") unless defined $file;
-    return ($file, 'a symbolic link on its way') if quellnet_through_link($file, $outbound);
-    return ($file) if quellnet_hold_time($file) >= $until;
-    my ($directory) = $file =~ m{\A(.*)/}s;
-    if ($> == 0) {
-        my @state = quellnet_directory_state($directory, 0);
-        return ($file, quellnet_state_text('its directory', $directory, @state)
-            . ', and binkd runs as root') if $state[0] eq 'unsafe';
-    }
-    my ($parent) = $directory =~ m{\A(.*)/}s;
-    mkdir $parent unless -d $parent;       # another zone's outbound
-    mkdir $directory unless -d $directory; # a point's directory
-    my $temporary = "$file.$$.tmp";
-    require Fcntl;
-    sysopen my $out, $temporary, Fcntl::O_WRONLY() | Fcntl::O_CREAT() | Fcntl::O_EXCL(), oct 644
-        or return ($file, "$!");
-    my $written = syswrite $out, $until;
-    my $closed = close $out;
-    if (!$written || !$closed || !rename $temporary, $file) {
-        my $why = "$!";
-        unlink $temporary;
-        return ($file, $why);
-    }
-    return ($file);
-}
-
-# The outbound of a domain of binkd's, undef for a domain it has none of.
-sub quellnet_outbound {
-    my ($name) = @_;
-    my $entry = $domain{$name};
-    return unless ref $entry eq 'HASH' && defined $entry->{path} && defined $entry->{dir};
-    return "$entry->{path}/$entry->{dir}";
-}
-
-# The time in a hold file, 0 when there is none. Only a regular file is read, and only its
-# start: a FIFO or a link planted at the name neither blocks the hook nor leads elsewhere.
-sub quellnet_hold_time {
-    my ($file) = @_;
-    require Fcntl;
-    sysopen my $in, $file, Fcntl::O_RDONLY() | Fcntl::O_NONBLOCK() | Fcntl::O_NOFOLLOW()
-        or return 0;
-    my $text = '';
-    my $read = -f $in ? sysread $in, $text, 64 : undef;
-    close $in;
-    return defined $read && $text =~ /\A\s*(\d+)/ ? $1 : 0;
-}
-
-# Whether a directory between the outbound and a hold file is a symbolic link: a point's
-# directory or another zone's outbound that leads out of binkd's spool is not written through.
-sub quellnet_through_link {
-    my ($file, $outbound) = @_;
-    my $directory = $file;
-    while ($directory =~ s{/[^/]*\z}{}s && length $directory > length $outbound) {
-        return 1 if -l $directory;
-    }
-    return 0;
-}
-
-# ---- the tool ----
-
-# Runs the tool for one address and logs its report line and status. Returns true when the
-# tool raised the flag.
-sub quellnet_raise {
-    my ($binkd_address) = @_;
-    my $flags = quellnet_flag_directory(quellnet_setting('quellnet_flags'));
-    return 0 unless quellnet_flags_usable($flags);
-    quellnet_make_directory($flags->{directory}) if $flags->{state}[0] eq 'missing';
-    my $tool = quellnet_setting('quellnet_tool');
-    my @masks = split ' ', quellnet_setting('quellnet_masks');
-    my $address = quellnet_address($binkd_address);
-
-    my ($status, $output, $trouble, $stopped) =
-        quellnet_run($tool, $address, '1', $flags->{text}, @masks);
-    if ($stopped) {
-        main::Log(1, "quellnet: $tool took more than " . quellnet_tool_seconds()
-            . " s for $address and was stopped; the call goes on");
-        return 0;
-    }
-    my $cut = length $output >= $output_limit ? " (output cut at $output_limit bytes)" : '';
-    my $report = join ' ', grep { $_ ne '' } split /[\r\n]+/, $output;
-    $report =~ tr/\x00-\x1f\x7f/ /;
-    $report = substr($report, 0, $report_limit) . '...' if length $report > $report_limit;
-    $report = $trouble if $report eq '';
-    $report = 'no report line' if $report eq '';
-    if (defined $status && $status == 0) {
-        main::Log(1, "quellnet: $report$cut (status 0)");
-        return 1;
-    }
-    if (defined $status && $status == 1 << 8) {
-        main::Log(2, "quellnet: $address is not selected by the masks (status 1)");
-        return 0;
-    }
-    my $why = !defined $status ? 'no status'
-        : $status & 127 ? 'ended by signal ' . ($status & 127) : 'status ' . ($status >> 8);
-    main::Log(1, "quellnet: $address not held: $report$cut ($why); the call goes on");
-    return 0;
-}
-
-# Runs the tool with an argument list, never through a shell, with no descriptor of binkd's but
-# 0, 1 and 2, for quellnet_tool_seconds and at most a second more (a clock of whole seconds:
-# loading Time::HiRes would delay the tool's line by a millisecond), and reads at most
-# $output_limit bytes of its output. Returns its wait status (undef when there is none), its
-# output, a text of what went wrong (or ''), and whether it was stopped.
-sub quellnet_run {
-    my ($tool, @arguments) = @_;
-    pipe my $from_tool, my $to_hook or return (undef, '', "cannot make a pipe: $!", 0);
-    my $deadline = time + quellnet_tool_seconds() + 1;
-    my $pid = fork;
-    return (undef, '', "cannot start $tool: $!", 0) unless defined $pid;
-    quellnet_exec($tool, $from_tool, $to_hook, @arguments) if $pid == 0;
-    close $to_hook;
-    my $output = quellnet_read($from_tool, $deadline);
-    close $from_tool; # a tool still writing gets EPIPE or SIGPIPE now
-    my ($ended, $status) = quellnet_reap($pid, $deadline);
-    return ($status, $output, defined $status ? '' : 'cannot wait for it', 0) if $ended;
-    kill 'TERM', $pid;
-    ($ended) = quellnet_reap($pid, time + 2);
-    if (!$ended) {
-        kill 'KILL', $pid;
-        quellnet_reap($pid, time + 2);
-    }
-    return (undef, $output, '', 1);
-}
-
-# In the child: standard output to the hook, every other descriptor of binkd's (its sockets,
-# its log) closed, then the tool. Never returns.
-sub quellnet_exec {
-    my ($tool, $from_tool, $to_hook, @arguments) = @_;
-    close $from_tool;
-    open STDIN, '<', '/dev/null';
-    open STDOUT, '>&', $to_hook;
-    close $to_hook;
-    open STDERR, '>', '/dev/null';
-    quellnet_close_descriptors();
-    local $SIG{PIPE} = 'DEFAULT'; # binkd ignores it; a tool whose reader has gone may end by it
-    {
-        local $SIG{__WARN__} = sub { }; # binkd would log Perl's own "Can't exec" besides our line
-        exec { $tool } $tool, @arguments or syswrite STDOUT, "cannot run $tool: $!\n";
-    }
-    require POSIX;
-    POSIX::_exit(127); # unlike exit, runs none of binkd's exit handlers
-    return;
-}
-
-sub quellnet_close_descriptors {
-    my @open;
-    if (opendir my $fds, '/proc/self/fd') {
-        @open = grep { /\A\d+\z/ && $_ > 2 } readdir $fds;
-        closedir $fds;
-    } else {
-        require POSIX;
-        my $max = POSIX::sysconf(POSIX::_SC_OPEN_MAX()) || 1024;
-        @open = (3 .. ($max > 65536 ? 65536 : $max));
-    }
-    quellnet_close_descriptor($_) for @open;
-    return;
-}
-
-# Closes a descriptor, most of them binkd's own, which Perl has no handle of: by closing a handle
-# made on it, without loading POSIX into the child. One that a handle of Perl's holds as well
-# stays open that way, and is closed by POSIX.
-sub quellnet_close_descriptor {
-    my ($descriptor) = @_;
-    return unless quellnet_close_through_handle($descriptor);
-    return unless quellnet_close_through_handle($descriptor);
-    require POSIX;
-    POSIX::close($descriptor);
-    return;
-}
-
-# Makes a handle on a descriptor and closes it; false when the descriptor is not open.
-sub quellnet_close_through_handle {
-    my ($descriptor) = @_;
-    open my $handle, '<&=', $descriptor or return 0;
-    close $handle;
-    return 1;
-}
-
-# Reads the tool's output until it ends, the deadline passes or $output_limit bytes came.
-sub quellnet_read {
-    my ($from_tool, $deadline) = @_;
-    my $output = '';
-    my $wanted = '';
-    vec($wanted, fileno $from_tool, 1) = 1;
-    while (length $output < $output_limit) {
-        my $left = $deadline - time;
-        last if $left <= 0;
-        my $ready = select my $readable = $wanted, undef, undef, $left;
-        last if $ready < 0 && !quellnet_interrupted();
-        next unless $ready > 0;
-        my $got = sysread $from_tool, $output, $output_limit - length $output, length $output;
-        last if defined $got && $got == 0;
-        last if !defined $got && !quellnet_interrupted();
-    }
-    return $output;
-}
-
-# Whether the call that just failed was interrupted by a signal (EINTR), and may be made again.
-sub quellnet_interrupted {
-    my $errno = $! + 0;
-    require Errno;
-    return $errno == Errno::EINTR();
-}
-
-# Waits for the process until the deadline. Returns whether it ended, and its wait status (undef
-# when it can't be had: another wait took it). It has closed its output, lost its reader or been
-# told to stop, so it is ending, and the first look mostly finds it ended. Each look that finds
-# it still there is followed by a wait twice as long as the one before, from a tenth of a
-# millisecond up to 50 ms.
-sub quellnet_reap {
-    my ($pid, $deadline) = @_;
-    my $pause = 0.0001;
-    while (1) {
-        my $done = waitpid $pid, quellnet_wnohang();
-        return (1, $?) if $done == $pid;
-        return (1, undef) if $done < 0;
-        return (0, undef) if time >= $deadline;
-        require Time::HiRes;
-        Time::HiRes::sleep($pause);
-        $pause *= 2 if $pause < 0.05;
-    }
-    return (0, undef);
-}
-
-# waitpid's WNOHANG, as POSIX has it on Linux and the BSDs, without loading POSIX; a test holds it
-# to POSIX's.
-sub quellnet_wnohang {
-    return 1;
-}
-
-# Loaded by binkd, at start or after a reload of an edited configuration: the start checks, and
-# the CRC table, which binkd's processes then share.
-if (quellnet_in_binkd()) {
+# Loaded by binkd, at start or after a reload of an edited configuration: the names, and their
+# CRC table and the quellnet_when and quellnet_flags they read, which binkd's processes then
+# share, and the start checks.
+if (quellnet_in_binkd() && quellnet_load('Name')) {
+    Quellnet::Name::crc_table();
+    Quellnet::Name::when_to_hold(\%config);
+    Quellnet::Name::flags_form(Quellnet::Name::setting(\%config, 'quellnet_flags'));
     quellnet_start_checks();
-    quellnet_crc_table();
 }
 
 1;

@@ -67,17 +67,21 @@ if(WIN32)
                 ${text_dir}/quellnet-hold.cmd DESTINATION .)
 else()
   install(TARGETS quellnet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # The lister of holds finds its modules and the hook file from where it is:
-  # ../share/quellnet/binkd/lib and ../share/quellnet/binkd.
+  # The lister of holds finds its modules and the hook's from where it is:
+  # ../share/quellnet/binkd/lib.
   install(PROGRAMS binkd/quellnet-holds DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/quellnet.1 ${PROJECT_BINARY_DIR}/quellnet-holds.1
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_BINARY_DIR}/ru/quellnet.1 ${PROJECT_BINARY_DIR}/ru/quellnet-holds.1
           DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
-  # The hook file that makes binkd honour and raise the holds, and its guide.
+  # The hook file that makes binkd honour and raise the holds, its modules in lib next to it,
+  # where the hook and quellnet-holds find them, and its guide.
   install(FILES binkd/quellnet.pl DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd)
-  # The modules of quellnet-holds, in lib next to the hook file.
-  install(FILES binkd/lib/Quellnet/Config.pm binkd/lib/Quellnet/Listing.pm
+  # The modules: the hook's, then those of quellnet-holds.
+  install(FILES binkd/lib/Quellnet/Directory.pm binkd/lib/Quellnet/Failure.pm
+                binkd/lib/Quellnet/Hold.pm binkd/lib/Quellnet/HoldFile.pm binkd/lib/Quellnet/Name.pm
+                binkd/lib/Quellnet/Runner.pm binkd/lib/Quellnet/Start.pm
+                binkd/lib/Quellnet/Config.pm binkd/lib/Quellnet/Listing.pm
                 binkd/lib/Quellnet/Spool.pm binkd/lib/Quellnet/User.pm
           DESTINATION ${CMAKE_INSTALL_DATADIR}/quellnet/binkd/lib/Quellnet)
   install(FILES binkd/README DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.binkd)

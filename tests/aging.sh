@@ -14,9 +14,11 @@ top=$(cd "$here/.." && pwd)
 enter_work_dir
 chmod 0755 "$work" # the owner of the test's flag directories reaches them too
 # What other users run is copied where they can reach it: the checkout may lie in /root.
+# quellnet-holds finds the hook's modules in lib next to it.
 mkdir "$work/bin"
 cp "$top/packaging/deb/quellnet-age" "$top/packaging/deb/postrm" "$top/binkd/quellnet-holds" \
-    "$top/binkd/quellnet.pl" "$work/bin/"
+    "$work/bin/"
+cp -R "$top/binkd/lib" "$work/bin/lib"
 age=$work/bin/quellnet-age
 # The owner of the flag directories: a user other than root when this runs as root (nobody), as
 # binkd's user owns Debian's; else the user running it.

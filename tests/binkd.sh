@@ -102,8 +102,8 @@ scenario_hook_file() {
             " ", \&on_start == \&quellnet_on_start ? "ours" : "?"' "$hook" 2>&1)
     expect "required after a sysop's hooks, they stay, silently, and the rest are ours" \
         test "$out" = "sysop sysop ours ours"
-    expect "the default flag directory" test "$(perl -e 'require $ARGV[0];
-        print quellnet_setting("quellnet_flags")' "$hook")" = /var/spool/ftn/quellnet
+    expect "the default flag directory" test "$(perl -I"$(dirname "$hook")/lib" -MQuellnet::Name \
+        -e 'print Quellnet::Name::setting({}, "quellnet_flags")')" = /var/spool/ftn/quellnet
 }
 
 # The servers: 2:5020/2 (it also presents 2:5020/5 and 2:5020/6) lists 2:5020/1 without a
@@ -949,9 +949,9 @@ scenario_names() {
     expect "300 addresses: all named" test "$(wc -l <named)" = 300
     expect "300 addresses: the hook names every flag the tool raised" test "$mismatches" = 0
     expect "300 addresses: no other flag" test -z "$(ls names)"
-    expect "binkd's addresses in the tool's form" test "$(perl -e 'require $ARGV[0];
-        print join " ", map { quellnet_address($_) } @ARGV[1 .. $#ARGV]' "$hook" 2:5020/2@fidonet \
-        2:5020/2.1@fidonet 2:5020/2)" = "2:5020/2.0 2:5020/2.1 2:5020/2.0"
+    expect "binkd's addresses in the tool's form" test "$(perl -I"$(dirname "$hook")/lib" \
+        -MQuellnet::Name -e 'print join " ", map { Quellnet::Name::address($_) } @ARGV' \
+        2:5020/2@fidonet 2:5020/2.1@fidonet 2:5020/2)" = "2:5020/2.0 2:5020/2.1 2:5020/2.0"
 }
 
 # No binkd run logged a Perl error or a perl warning.

@@ -1,5 +1,6 @@
-# Every line the binkd hook can log, read from its source, stands in the guide's log lines, English and
-# Russian, and every line there is one the hook can log; so does each text that quellnet-holds says.
+# Every line the binkd hook can log, read from its sources, stands in the guide's log lines, English
+# and Russian, and every line there is one the hook can log; so does each text that quellnet-holds
+# says.
 package main;
 
 use strict;
@@ -58,13 +59,17 @@ sub pattern_of {
     return $pattern;
 }
 
-my @pieces = pieces(slurp("$top/binkd/quellnet.pl"));
+# The hook file and its modules, every module but those of quellnet-holds: each line that any of
+# them logs.
+my @pieces = map { pieces(slurp($_)) } "$top/binkd/quellnet.pl",
+    grep { !m{/(?:User|Config|Spool|Listing)\.pm\z} } glob "$top/binkd/lib/Quellnet/*.pm";
 
 # Each Log call's message: its strings and the rest of its expression in order, each piece of the
 # rest as any text. The guide leaves the "quellnet: " that begins each line out.
 my @lines;
 for my $i (0 .. $#pieces) {
-    next unless $pieces[$i][0] eq 'code' && $pieces[$i][1] =~ /main::Log\(\s*\d+\s*,\s*\z/;
+    next unless $pieces[$i][0] eq 'code'
+        && $pieces[$i][1] =~ /(?:main::Log|\$log->|\$quellnet_logger->|\{log\}->)\(\s*\d+\s*,\s*\z/;
     my ($pattern, $depth) = ('', 0);
     for my $piece (@pieces[$i + 1 .. $#pieces]) {
         if ($piece->[0] eq 'string') {

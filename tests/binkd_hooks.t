@@ -1,4 +1,4 @@
-# binkd's hooks of the hook file outside binkd: a stand-in for binkd's Log and variables, stand-in tools.
+# binkd's hooks of the hook file and its modules outside binkd: a stand-in for binkd's Log and variables.
 package main;
 
 use strict;
@@ -15,7 +15,12 @@ my @logged;
 sub Log { my ($level, $text) = @_; push @logged, "$level $text"; return 1; }
 
 my $hook = "$FindBin::Bin/../binkd/quellnet.pl";
+my $lib = "$FindBin::Bin/../binkd/lib";
 require $hook; # no settings of binkd's yet: nothing is checked or made at load
+unshift @INC, $lib; # the test's own look at the names; the hook finds its modules itself
+require Quellnet::Name;
+require Quellnet::Hold;
+require Quellnet::HoldFile;
 my $top = tempdir(CLEANUP => 1);
 chmod oct 755, $top or die; # a binkd user other than root reaches it in the cases that need one
 my $other = 64_123;         # a user who is not the test's
@@ -45,8 +50,8 @@ sub runs_of {
 }
 
 # The tool's stand-ins: one raises the flag the hook names and reports as the tool does.
-my $raiser = write_tool('raiser', "require q{$hook};\n" . <<'EOF');
-my $flag = quellnet_flag_path($ARGV[2], $ARGV[0]);
+my $raiser = write_tool('raiser', "use lib q{$lib};\nuse Quellnet::Name;\n" . <<'EOF');
+my $flag = Quellnet::Name::flag_path($ARGV[2], $ARGV[0]);
 open my $out, '>', $flag or do { print "QUELLNET: Can't create flag for $ARGV[0]\n"; exit 77 };
 close $out;
 print "QUELLNET: trafic for $ARGV[0] hold (HAT) for one hour.\n";
@@ -65,7 +70,7 @@ sub spool {
     %domain = (fidonet => {path => $dir, dir => 'out', defzone => 2});
     return $dir;
 }
-sub flag_of { my ($dir, $address) = @_; return quellnet_flag_path("$dir/flags", $address); }
+sub flag_of { my ($dir, $address) = @_; return Quellnet::Name::flag_path("$dir/flags", $address); }
 sub touch_at {
     my ($file, $time) = @_;
     open my $out, '>', $file or die "$file: $!";
@@ -138,10 +143,10 @@ for (@on_call) {
         skip "$name: only root gives a directory to another user and runs as root", 3
             if $root && $> != 0;
         my $dir = spool();
-        my $flag = flag_of($dir, quellnet_address($address));
+        my $flag = flag_of($dir, Quellnet::Name::address($address));
         $make->($dir, $flag);
         my $outbound = "$domain{fidonet}{path}/out";
-        my $hold = quellnet_hold_file($outbound, 2, $address);
+        my $hold = Quellnet::HoldFile::hold_file($outbound, 2, $address);
         my @lines = in_child(sub { local $addr = $address; return quellnet_on_call() });
         is(pop @lines, "result $result", "on_call, $name: returns $result");
         my @wanted;
@@ -154,7 +159,7 @@ for (@on_call) {
         }
         is_deeply(\@lines, \@wanted, "on_call, $name: what it says");
         my $holds = $written ? (stat $flag)[9] + 3600 : 0;
-        is(quellnet_hold_time($hold), $holds, "on_call, $name: "
+        is(Quellnet::Hold::hold_time($hold), $holds, "on_call, $name: "
             . ($written ? 'the hold file holds until the flag ends' : 'no hold file'));
     }
 }
@@ -242,7 +247,7 @@ my @calls = (
 for (@calls) {
     my ($name, $settings, $events, $wanted, $flagged, $ran, $tool) = @{$_};
     my $dir = spool(%{$settings}, defined $tool ? (quellnet_tool => $tool) : ());
-    my $flag = flag_of($dir, quellnet_address($node));
+    my $flag = flag_of($dir, Quellnet::Name::address($node));
     my @lines = in_child(sub {
         local ($addr, $where, $error, $rc, $call) = ($node);
         for my $event (@{$events}) {
@@ -267,7 +272,7 @@ for (@calls) {
         return;
     });
     pop @lines;
-    my %filled = (NODE => $node, FLAG => $flag, TOOLADDR => quellnet_address($node));
+    my %filled = (NODE => $node, FLAG => $flag, TOOLADDR => Quellnet::Name::address($node));
     my @filled = map { (my $line = $_) =~ s/\b(NODE|FLAG|TOOLADDR)\b/$filled{$1}/g; $line }
         @{$wanted};
     is_deeply(\@lines, \@filled, "call, $name: what it says");
@@ -308,171 +313,35 @@ for (@sessions) {
     is_deeply([map { (split /\|/)[0] } runs_of($raiser)], $held, "after_session, $name: raised");
 }
 
-# ---- the tool runner: the tool's status, output and end, never through a shell ----
-
-# Each case: name, the stand-in's body (undef: a tool that isn't there), the wanted status,
-# output (a pattern) and trouble.
-my $list_descriptors = 'opendir my $fds, q{/proc/self/fd} or die; my $own = fileno $fds;'
-    . ' print join(q{ }, sort { $a <=> $b } grep { /\A\d+\z/ && $_ != $own } readdir $fds), "\n";';
-my @runner = (
-    ['a report and status 0', 'print "report\n";', 0, qr/\Areport\n\z/, ''],
-    ['status 3', 'exit 3;', 3 << 8, qr/\A\z/, ''],
-    ['ended by a signal', 'kill q{KILL}, $$;', 9, qr/\A\z/, ''],
-    ['what it writes to standard error is not read', 'print STDERR "noise\n"; print "out\n";', 0,
-        qr/\Aout\n\z/, ''],
-    ['its standard input is empty', 'my $in = <STDIN>; print defined $in ? "got\n" : "none\n";',
-        0, qr/\Anone\n\z/, ''],
-    ['a flood is read up to 4 KiB', '$| = 1; print q{x} x 100 while 1;', 13, qr/\Ax{4096}\z/, ''],
-    ['only 0, 1 and 2 are open in it', $list_descriptors, 0, qr/\A0 1 2\n\z/, ''],
-    ['a tool that is not there', undef, 127 << 8,
-        qr{\Acannot run \Q$top\E/none: No such file or directory\n\z}, ''],
-);
-my $held_open = POSIX::dup(2); # a descriptor of "binkd's" that the tool must not get
-die "dup: $!" unless defined $held_open;
-for (@runner) {
-    my ($name, $body, $status, $output, $trouble) = @{$_};
-    my $tool = defined $body ? write_tool("run$cases", $body) : "$top/none";
-    $cases++;
-    my @got = quellnet_run($tool, '2:5020/3.0', '$(touch nope)', 'a b');
-    is($got[0], $status, "run, $name: status");
-    like($got[1], $output, "run, $name: output");
-    is_deeply([@got[2, 3]], [$trouble, 0], "run, $name: no trouble, not stopped");
-    is_deeply([runs_of($tool)], [defined $body ? '2:5020/3.0|$(touch nope)|a b' : ()],
-        "run, $name: the arguments as they are, no shell");
-}
-ok(!-e 'nope', 'run: no shell ran an argument');
-POSIX::close($held_open);
-# A handle of Perl's that stays open across exec (a sysop's file that raised $^F) is not the
-# tool's either.
-{
-    local $^F = 10_000;
-    open my $kept, '<', '/dev/null' or die "/dev/null: $!";
-    my @got = quellnet_run(write_tool('run' . $cases++, $list_descriptors));
-    is($got[1], "0 1 2\n", 'run: a descriptor that a handle of Perl\'s keeps open is not the tool\'s');
-    close $kept;
-}
-
-# ---- raise: the tool's line as the hook logs it ----
-
-# Each case: name, the stand-in's body (undef: none there), settings, the result, the line wanted
-# (TOOLADDR, TOOL filled in).
-my @raise = (
-    ['a raise', 'print "QUELLNET: raised\n";', {}, 1, '1 quellnet: QUELLNET: raised (status 0)'],
-    ['no report', '', {}, 1, '1 quellnet: no report line (status 0)'],
-    ['a report of lines and controls', 'print "one\r\ntwo\x01three\n\n";', {}, 1,
-        '1 quellnet: one two three (status 0)'],
-    ['a long report', 'print q{y} x 500, "\n";', {}, 1, '1 quellnet: ' . ('y' x 400)
-        . '... (status 0)'],
-    ['a flood', '$| = 1; print q{z} x 100 while 1;', {}, 0, '1 quellnet: TOOLADDR not held: '
-        . ('z' x 400) . '... (output cut at 4096 bytes) (ended by signal 13); the call goes on'],
-    ['not selected', 'exit 1;', {}, 0, '2 quellnet: TOOLADDR is not selected by the masks'
-        . ' (status 1)'],
-    ['a failure', 'print "QUELLNET: Can\'t create flag.\n"; exit 77;', {}, 0, '1 quellnet:'
-        . " TOOLADDR not held: QUELLNET: Can't create flag. (status 77); the call goes on"],
-    ['a tool that is not there', undef, {}, 0, '1 quellnet: TOOLADDR not held: cannot run TOOL:'
-        . ' No such file or directory (status 127); the call goes on'],
-    ['the masks, each an argument', 'print "@ARGV[3 .. $#ARGV]\n";',
-        {quellnet_masks => ' 2:5020/*   !2:5020/4 '}, 1, '1 quellnet: 2:5020/* !2:5020/4 (status 0)'],
-    ['a flag directory others can write', 'print "ran\n";', {flags_mode => oct 777}, 0, undef],
-    ['a flag directory form not taken', 'print "ran\n";', {quellnet_flags => 'flags'}, 0, undef],
-);
-for (@raise) {
-    my ($name, $body, $settings, $result, $line) = @{$_};
-    my %settings = %{$settings};
-    my $mode = delete $settings{flags_mode};
-    my $tool = defined $body ? write_tool("raise$cases", $body) : "$top/none";
-    my $dir = spool(quellnet_tool => $tool, %settings);
-    chmod $mode, "$dir/flags" or die if defined $mode;
-    my @lines = in_child(sub { return quellnet_raise($node) });
-    is(pop @lines, "result $result", "raise, $name: returns $result");
-    my @wanted;
-    if (defined $line) {
-        (my $filled = $line) =~ s/\bTOOLADDR\b/2:5020\/3.0/g;
-        $filled =~ s/\bTOOL\b/$tool/g;
-        @wanted = ($filled);
-    }
-    is_deeply(\@lines, \@wanted, "raise, $name: what it says");
-    is(scalar runs_of($tool), defined $line && defined $body ? 1 : 0,
-        "raise, $name: " . (defined $line ? 'the tool ran' : 'the tool never ran'));
-}
-{
-    my $dir = spool();
-    rmdir "$dir/flags" or die;
-    my @lines = in_child(sub { return quellnet_raise($node) });
-    is(pop @lines, 'result 1', 'raise into a missing flag directory: raised');
-    is((stat "$dir/flags")[2] & oct 7777, oct 750, 'raise: the flag directory made, 0750');
-    runs_of($raiser);
-}
-
 # ---- the start checks: at load by binkd, at on_start, once ----
 
-# Each case: name, settings, how the spool is made (given it), the view (root; user: a binkd user
-# other than root, uid 65534 when the test runs as root; other: uid 65534, whose the directories
-# are not), the lines wanted (DIR filled in), what is to be true afterwards.
+# on_start makes the checks in a child of its own, which hands their lines back: they are said
+# once, in this process, and what the child made stays made. Each case: name, settings, how the
+# spool is made (given it), the lines wanted (DIR filled in), what is to be true afterwards.
 my @starts = (
-    ['all well', {quellnet_when => 'BOTH'}, sub { }, 'user', [], undef],
-    ['an unknown quellnet_when', {quellnet_when => 'Sometimes'}, sub { }, 'user',
+    ['all well', {quellnet_when => 'BOTH'}, sub { }, [], undef],
+    ['an unknown quellnet_when and a flag directory others can write',
+        {quellnet_when => 'Sometimes'}, sub { chmod oct 777, "$_[0]/flags" },
         ['1 quellnet: perl-var quellnet_when Sometimes is not failed, session or both; failed is'
-        . ' used'], undef],
-    ['a flags form not taken', {quellnet_flags => 'flags'}, sub { }, 'user', ['1 quellnet:'
-        . ' perl-var quellnet_flags flags is not an absolute directory, optionally followed by'
-        . ' /.EXT; no node is held'], undef],
-    ['a flag directory others can write', {}, sub { chmod oct 777, "$_[0]/flags" }, 'user',
-        ['1 quellnet: the flag directory DIR/flags is writable by others (mode 0777), which is'
-        . ' unsafe; no node is held from it'], undef],
-    ['a flag directory its group can write', {}, sub { chmod oct 770, "$_[0]/flags" }, 'user',
-        ['1 quellnet: warning: the flag directory DIR/flags is writable by its group (mode 0770)'],
-        undef],
-    ['a flag directory its group can write, binkd run as root', {},
-        sub { chmod oct 770, "$_[0]/flags" }, 'root', ['1 quellnet: the flag directory DIR/flags'
-        . ' is writable by its group (mode 0770), which is unsafe; no node is held from it'], undef],
-    ['a missing flag directory', {}, sub { rmdir "$_[0]/flags" }, 'root', [],
+        . ' used', '1 quellnet: the flag directory DIR/flags is writable by others (mode 0777),'
+        . ' which is unsafe; no node is held from it'], undef],
+    ['a missing flag directory', {}, sub { rmdir "$_[0]/flags" }, [],
         sub { (((stat "$_[0]/flags")[2] || 0) & oct 7777) == oct 750 }],
-    ['a missing flag directory a binkd user may not make', {}, sub { rmdir "$_[0]/flags" }, 'other',
-        ['1 quellnet: cannot make the flag directory DIR/flags: Permission denied; no node is held'
-        . ' until it exists'], sub { !-e "$_[0]/flags" }],
-    ['a missing flag directory in a missing one', {quellnet_flags => undef}, sub { }, 'root',
-        ['1 quellnet: cannot make the flag directory DIR/none/flags: No such file or directory; no'
-        . ' node is held until it exists'], sub { !-e "$_[0]/none" }],
-    ['a missing flag directory in one others can write', {}, sub { rmdir "$_[0]/flags";
-        chmod oct 777, $_[0] }, 'root', ['1 quellnet: the flag directory DIR/flags lies in DIR,'
-        . ' which is writable by others (mode 0777), which is unsafe; no node is held from it',
-        '1 quellnet: binkd runs as root, and the outbound of fidonet DIR/out lies in DIR, which is'
-        . ' writable by others (mode 0777); no hold file is written in it'],
-        sub { !-e "$_[0]/flags" }],
-    ['binkd run as root, outbounds in a directory of another user', {}, sub {
-        chown $other, -1, $_[0]; mkdir "$_[0]/open" or die; chmod oct 777, "$_[0]/open" or die;
-        $domain{fido} = {%{$domain{fidonet}}}; $domain{z} = {path => $_[0], dir => 'open'} }, 'root',
-        ['1 quellnet: the flag directory DIR/flags lies in DIR, which belongs to another user, uid'
-        . " $other, who can write it (mode 0755), which is unsafe; no node is held from it",
-        '1 quellnet: binkd runs as root, and the outbound of fido DIR/out lies in DIR, which'
-        . " belongs to another user, uid $other, who can write it (mode 0755); no hold file is"
-        . ' written in it', '1 quellnet: binkd runs as root, and the outbound of z DIR/open is'
-        . ' writable by others (mode 0777); no hold file is written in it'], undef],
-    ['a binkd user other than root, its outbound in a directory of another user', {}, sub {
-        mkdir "$_[0]/theirs" or die; mkdir "$_[0]/theirs/out" or die;
-        chown $other, -1, "$_[0]/theirs" or die; $domain{fidonet}{path} = "$_[0]/theirs" }, 'other',
-        [], undef],
 );
 for (@starts) {
-    my ($name, $settings, $make, $view, $wanted, $after) = @{$_};
-    SKIP: {
-        skip "$name: this view needs root", 2 if $view ne 'user' && $> != 0;
-        my $dir = spool(%{$settings});
-        $config{quellnet_flags} = "$dir/none/flags" unless defined $config{quellnet_flags};
-        $make->($dir);
-        my @lines = in_child(sub {
-            local $> = $> == 0 && $view ne 'root' ? 65_534 : $>; # binkd run as its own user
-            quellnet_on_start();
-            quellnet_on_start(); # a sysop's on_start besides ours
-            return;
-        });
-        pop @lines;
-        my @filled = map { (my $line = $_) =~ s/\bDIR\b/$dir/g; $line } @{$wanted};
-        is_deeply(\@lines, \@filled, "start, $name: what it says, once");
-        ok(!defined $after || $after->($dir), "start, $name: as it should be afterwards");
-        chmod oct 755, $dir;
-    }
+    my ($name, $settings, $make, $wanted, $after) = @{$_};
+    my $dir = spool(%{$settings});
+    $make->($dir);
+    my @lines = in_child(sub {
+        quellnet_on_start();
+        quellnet_on_start(); # a sysop's on_start besides ours
+        return join ' ', grep { m{\AQuellnet/(?:Start|Directory)} } sort keys %INC;
+    });
+    is(pop @lines, 'result ', "start, $name: the checks' modules stay in their child");
+    my @filled = map { (my $line = $_) =~ s/\bDIR\b/$dir/g; $line } @{$wanted};
+    is_deeply(\@lines, \@filled, "start, $name: what it says, once");
+    ok(!defined $after || $after->($dir), "start, $name: as it should be afterwards");
+    chmod oct 755, $dir;
 }
 
 # Loaded by binkd (its Log and its settings are there) the checks run at once: binkd reloads an

@@ -203,18 +203,18 @@ said() { texts_at "$1" | grep -cxF -- "$2"; }
 said_starting() { texts_at "$1" | awk -v text="$2" 'index($0, text) == 1' | wc -l; }
 
 # flag_of ADDRESS DIR: the flag the tool raises for ADDRESS (the tool's form or binkd's) with the
-# flag directory text DIR, as the hook names it.
+# flag directory text DIR, as the hook's Quellnet::Name names it.
 flag_of() {
-    perl -e 'require $ARGV[0]; my $a = $ARGV[2];
-        $a = quellnet_address($a) if $a =~ /\@/; print quellnet_flag_path($ARGV[1], $a)' \
-        "$hook" "$2" "$1"
+    perl -I"$(dirname "$hook")/lib" -MQuellnet::Name -e 'my $a = $ARGV[1];
+        $a = Quellnet::Name::address($a) if $a =~ /\@/;
+        print Quellnet::Name::flag_path($ARGV[0], $a)' "$2" "$1"
 }
 flags_in() { ls -A "$conf_dir/$1/flags" 2>/dev/null; }
 
 # hold_file_of NAME ADDRESS: binkd's hold file of ADDRESS in NAME's outbound (default zone 2).
 hold_file_of() {
-    perl -e 'require $ARGV[0]; print quellnet_hold_file($ARGV[1], 2, $ARGV[2])' \
-        "$hook" "$conf_dir/$1/out" "$2"
+    perl -I"$(dirname "$hook")/lib" -MQuellnet::HoldFile \
+        -e 'print Quellnet::HoldFile::hold_file($ARGV[0], 2, $ARGV[1])' "$conf_dir/$1/out" "$2"
 }
 # hold_files NAME: the hold files in NAME's outbounds.
 hold_files() { find "$conf_dir/$1" -path "$conf_dir/$1/out*" -name '*.hld' 2>/dev/null; }

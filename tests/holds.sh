@@ -52,8 +52,8 @@ enter_work_dir
 chmod 755 "$work" # nobody (uid 65534) and the account read the configurations too
 umask 022
 # What other users run is copied where they can reach it: the checkout may lie in a directory
-# that only root can enter, such as /root. The command finds its modules and the hook file next
-# to it.
+# that only root can enter, such as /root. The command finds its modules and the hook's in lib
+# next to it.
 mkdir "$work/bin"
 cp "$source_holds" "$source_hook" "$binary" "$work/bin/"
 cp -R "$source_lib" "$work/bin/lib"
@@ -349,7 +349,7 @@ help_lines=$(printf '%s\n' "$usage_lines" \
 outcome "--help: the usage, what the command does, and the page" 0 "$help_lines"$'\n' ""
 
 # Where it finds its modules and the hook file: installed, unpacked from the tar.gz, the source
-# tree (a link to it); nowhere; the modules without the hook file; a module of another version;
+# tree (a link to it); nowhere; its own modules without the hook's; a module of another version;
 # a command and modules of a version that the hook file is not of; a module missing from lib,
 # which is not taken from PERL5LIB.
 mkdir -p "$work/usr/bin" "$work/usr/share/quellnet/binkd" "$work/tar/bin" "$work/tar/contrib/binkd" \
@@ -362,6 +362,7 @@ for tree in usr/share/quellnet/binkd tar/contrib/binkd other/share/quellnet/bink
     cp -R "$source_lib" "$work/$tree/lib"
 done
 cp -R "$source_lib" "$work/nohook/share/quellnet/binkd/lib"
+rm "$work/nohook/share/quellnet/binkd/lib/Quellnet/Name.pm"
 for bin in usr/bin tar/bin alone nohook/bin other/bin newer/bin short/bin; do
     cp "$source_holds" "$work/$bin/"
 done
@@ -373,7 +374,7 @@ for place in "$work/usr/bin/quellnet-holds" "$work/tar/bin/quellnet-holds" "$wor
     out=$("$place" -c client.cfg 2:5020/21 2>&1)
     expect "modules found from ${place#"$work"/}" test "$out"$'\n' = "$want"
 done
-for case in "alone|no modules" "nohook/bin|no hook file next to the modules"; do
+for case in "alone|no modules" "nohook/bin|no hook's modules next to its own"; do
     IFS='|' read -r bin what <<<"$case"
     "$work/$bin/quellnet-holds" -c client.cfg >"$work/out" 2>&1
     status=$?

@@ -23,7 +23,7 @@ address 2:5020/1@fidonet
 node 2:5020/123@fidonet 127.0.0.1 -
 perl-var quellnet_flags $work/flags
 EOF
-# lists_hold NAME PROGRAM: quellnet-holds at PROGRAM finds its hook file from where it is and
+# lists_hold NAME PROGRAM: quellnet-holds at PROGRAM finds the hook's modules from where it is and
 # lists the hold of 2:5020/123, whose flag is in $work/flags.
 lists_hold() {
     local listing status

@@ -50,7 +50,8 @@ done
 for test in tests/*.t; do
     if results=$(prove "$test" 2>&1); then pass; else fail "prove $test" "$results"; fi
 done
-# The modules, each with its own test, as a Perl distribution runs them.
+# The modules, the hook's and quellnet-holds', each with its own test, as a Perl distribution
+# runs them.
 for test in binkd/t/*.t; do
     if results=$(cd binkd && prove -l "${test#binkd/}" 2>&1); then
         pass

@@ -14,10 +14,10 @@
 # block must be one that a test runs: here, or in the test named for it below.
 # The examples' system paths are replaced with scratch ones before they run: /usr/local, the flag
 # directory /var/spool/ftn/quellnet, the outbound /var/spool/ftn/outb, the hook file under
-# /usr/share/quellnet/binkd (the checkout's binkd/quellnet.pl), the rest of /usr/share/quellnet
-# (where the tar.gz install puts the aging script) and the build tree build/demo; sudo is
-# dropped. The shell examples run under sh, the tool found on PATH as quellnet and logger
-# replaced by one that writes to a file.
+# /usr/share/quellnet/binkd (the checkout's binkd/quellnet.pl, its modules binkd/lib), the rest of
+# /usr/share/quellnet (where the tar.gz install puts the aging script) and the build tree
+# build/demo; sudo is dropped. The shell examples run under sh, the tool found on PATH as
+# quellnet and logger replaced by one that writes to a file.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
@@ -95,6 +95,7 @@ block() {
     fi
     text=${text//sudo /}
     text=${text//\/usr\/share\/quellnet\/binkd\/quellnet.pl/$hook}
+    text=${text//\/usr\/share\/quellnet\/binkd\/lib/$top\/binkd\/lib}
     text=${text//\/usr\/share\/quellnet/$share}
     text=${text//\/usr\/local/$work/prefix}
     text=${text//\/var\/spool\/ftn\/quellnet/$spool}
@@ -330,6 +331,8 @@ readme_tarball() {
         done
         expect "$name: installed hook file" cmp "$hook" \
             "$work/prefix/share/quellnet/binkd/quellnet.pl"
+        expect "$name: installed hook modules" diff -r "$top/binkd/lib" \
+            "$work/prefix/share/quellnet/binkd/lib"
         expect "$name: installed binkd guide" cmp "$top/binkd/README" \
             "$work/prefix/share/quellnet/binkd/README"
         expect "$name: installed aging script, where the cron file runs it, executable by all" \

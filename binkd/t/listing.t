@@ -95,7 +95,7 @@ my %unlisted_files = ( # file | what it holds until
     'outb/139c0002.hld' => $soon + 4,                   # the node line's 2:5020/2
 );
 write_file("$spool/$_", $unlisted_files{$_}) for keys %unlisted_files;
-my $flags_of = sub { quellnet_flag_path("$spool/flags", quellnet_address($_[0])) };
+my $flags_of = sub { Quellnet::Name::flag_path("$spool/flags", Quellnet::Name::address($_[0])) };
 my ($flag_77, $flag_78, $lone) = ($flags_of->('2:5020/77@fidonet'),
     $flags_of->('2:5020/78@fidonet'), "$spool/flags/deadbeef.hat");
 for my $flag ($flag_77, $flag_78, $lone) {

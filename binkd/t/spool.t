@@ -73,7 +73,7 @@ SKIP: {
     mkdir "$work/theirs" or die;
     chown 65_534, -1, "$work/theirs" or die;
     chmod oct 555, "$work/theirs" or die;
-    is((quellnet_directory_state("$work/theirs", 0))[0], 'unsafe',
+    is((Quellnet::Directory::directory_state("$work/theirs", 0))[0], 'unsafe',
         'a directory of another user, mode 0555, is unsafe for root');
 }
 

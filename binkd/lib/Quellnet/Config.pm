@@ -10,7 +10,7 @@ use Fcntl qw(O_RDONLY O_NONBLOCK O_NOFOLLOW);
 use File::Basename qw(dirname);
 use Quellnet::User ();
 
-# The directory rule is the hook file's (main::quellnet_directory_state), which the command loads.
+# The directory rule is the hook's Quellnet::Directory, which the command loads.
 
 our $VERSION = '1.4.0';
 
@@ -189,12 +189,12 @@ my %pseudo_file_systems = map { $_ => 1 } qw(proc sysfs devtmpfs devpts debugfs 
 my $link_limit = 40;
 
 # Opens a file for reading without being led elsewhere by a change on its way: from / (or the
-# current directory for a relative name) it enters one directory at a time, each found by lstat
-# and checked after the chdir to be the one lstat saw; a symbolic link is followed, by walking its
-# target the same way, only where its directory passed quellnet_directory_state for its owner,
-# so that only that owner or root could have made it. The file itself is opened without following
-# a link and without blocking. The current directory is the same afterwards. $between, when
-# given, is called with each path after its lstat and before it is used. Dies with "cannot read
+# current directory for a relative name) it enters one directory at a time, each found by lstat and
+# checked after the chdir to be the one lstat saw; a symbolic link is followed, by walking its
+# target the same way, only where its directory passed Quellnet::Directory::directory_state for its
+# owner, so that only that owner or root could have made it. The file itself is opened without
+# following a link and without blocking. The current directory is the same afterwards. $between,
+# when given, is called with each path after its lstat and before it is used. Dies with "cannot read
 # FILE: why" or "FILE is refused: why".
 sub walk_open {
     my ($file, $between) = @_;
@@ -239,7 +239,7 @@ sub walk {
         $between->($at) if defined $between;
         if (-l _) {
             die "cannot read $file: too many symbolic links on its way\n" if ++$links > $link_limit;
-            my @state = main::quellnet_directory_state($path, (stat '.')[4]);
+            my @state = Quellnet::Directory::directory_state($path, (stat '.')[4]);
             die "$file is refused: the symbolic link $at lies in a directory that others can"
                 . " change\n" unless $state[0] eq 'ok';
             my $target = readlink $name;
@@ -345,10 +345,11 @@ sub open_config {
     my $real = realpath($file);
     for my $directory (dirname($file =~ m{\A/}s ? $file : getcwd() . "/$file"),
         defined $real ? dirname($real) : ()) {
-        my @state = main::quellnet_directory_state($directory, $owner);
+        my @state = Quellnet::Directory::directory_state($directory, $owner);
         @state = ('unsafe', 0, $directory, -1, 'gone') if $state[0] eq 'missing';
-        die "$file is refused: ", main::quellnet_state_text('its directory', $directory, @state),
-            "\n" unless $state[0] eq 'ok';
+        die "$file is refused: ",
+            Quellnet::Directory::state_text('its directory', $directory, @state), "\n"
+            unless $state[0] eq 'ok';
     }
     push @{$setup->{owners}}, $owner if defined $setup;
     return $in if $owner == 0 || $> == $owner;

@@ -7,7 +7,8 @@ use warnings;
 use Quellnet::Config ();
 use Quellnet::Spool ();
 
-# The flag names are the hook file's rules in main (main::quellnet_*), which the command loads.
+# The flag names are the hook's rules in its modules (Quellnet::Name, ...), which the command
+# loads.
 
 our $VERSION = '1.4.0';
 
@@ -60,8 +61,8 @@ sub by_address {
 # The flag of a node, in the flag directory's text.
 sub flag_of {
     my ($flags, $address) = @_;
-    return main::quellnet_flag_path($flags,
-        main::quellnet_address(Quellnet::Config::binkd_address($address)));
+    return Quellnet::Name::flag_path($flags,
+        Quellnet::Name::address(Quellnet::Config::binkd_address($address)));
 }
 
 # The line of a node held by its flag or binkd's hold file, or undef when neither holds.
@@ -103,7 +104,7 @@ sub report {
     my ($setup, $nodes, $all, $now) = @_;
     my $setting = $setup->{flag_directory};
     my ($flags, $directory, $extension) = @{$setting}{qw(text directory extension)};
-    my $safe = main::quellnet_flags_usable($setting)
+    my $safe = Quellnet::Directory::flags_usable($setting)
         && ($setup->{enter}{$directory} || '') eq 'yes';
     my (@lines, %explained);
     my @order = $all ? by_address(@{$nodes}) : @{$nodes};
@@ -123,7 +124,7 @@ sub report {
     my $lone_flag = $setup->{defnode} ? 'an address without a node line' : undef;
     my @strangers;
     my @flags = $safe ? Quellnet::Spool::files_in($setup, $directory,
-        qr/\A[0-9a-f]{8}\Q$extension\E\z/) : ();
+        Quellnet::Name::flag_file_pattern($extension)) : ();
     for my $flag (@flags) {
         push @strangers, [$flag, Quellnet::Spool::flag_until($flag, $now, $safe), $lone_flag];
     }

@@ -8,8 +8,9 @@ use Cwd qw(getcwd);
 use Errno ();
 use Quellnet::Config ();
 
-# The rules of names, paths and holds are the hook file's subs in main (main::quellnet_*), which
-# the command loads: they are called from here, never copied.
+# The rules of names, paths and holds are the hook's modules (Quellnet::Name, Quellnet::Directory,
+# Quellnet::HoldFile, Quellnet::Hold), which the command loads: they are called from here, never
+# copied.
 
 our $VERSION = '1.4.0';
 
@@ -27,7 +28,7 @@ sub binkd_uid {
         return $uid + 0;
     }
     my ($first) = grep { defined $_->{outbound} } @{$setup->{domain_list}};
-    my ($flags) = main::quellnet_flags_form(flags_text($setup));
+    my ($flags) = Quellnet::Name::flags_form(flags_text($setup));
     my @untold;
     for (['the outbound', $first ? $first->{outbound} : undef], ['the flag directory', $flags]) {
         my ($what, $directory) = @{$_};
@@ -45,10 +46,10 @@ sub binkd_uid {
     return $>;
 }
 
-# The owner of the directory that a path leads to, walked from / one name at a time: (uid); ()
-# where the path leads to no directory; (undef, link) at a symbolic link that root alone could
-# not have made. A link counts only where its directory, and every one above it, can be written
-# by no one but root (quellnet_directory_state for root); its target is then walked the same way.
+# The owner of the directory that a path leads to, walked from / one name at a time: (uid); () where
+# the path leads to no directory; (undef, link) at a symbolic link that root alone could not have
+# made. A link counts only where its directory, and every one above it, can be written by no one but
+# root (Quellnet::Directory::directory_state for root); its target is then walked the same way.
 sub path_owner {
     my ($path) = @_;
     $path = getcwd() . "/$path" unless $path =~ m{\A/}s;
@@ -63,7 +64,7 @@ sub path_owner {
         my $next = "$at/$name";
         return unless lstat $next;
         if (-l _) {
-            my ($state) = main::quellnet_directory_state(length $at ? $at : '/', 0);
+            my ($state) = Quellnet::Directory::directory_state(length $at ? $at : '/', 0);
             return (undef, $next) unless $state eq 'ok';
             my $target = readlink $next;
             return unless defined $target && ++$links <= 40; # a loop of links ends here
@@ -83,7 +84,7 @@ sub hold_file {
     my ($setup, $address) = @_;
     my $domain = Quellnet::Config::domain_named($setup, $address->{domain});
     return unless defined $domain && defined $domain->{outbound};
-    return main::quellnet_hold_file($domain->{outbound}, $domain->{zone},
+    return Quellnet::HoldFile::hold_file($domain->{outbound}, $domain->{zone},
         Quellnet::Config::binkd_address($address));
 }
 
@@ -94,21 +95,20 @@ sub through_link {
     my $domain = Quellnet::Config::domain_named($setup, $address->{domain});
     my $hold = hold_file($setup, $address);
     return 0 unless defined $hold && $file eq $hold;
-    return main::quellnet_through_link($file, $domain->{outbound});
+    return Quellnet::Hold::through_link($file, $domain->{outbound});
 }
 
 # The flag directory's text, as the hook reads it from the set-up.
 sub flags_text {
     my ($setup) = @_;
-    local $main::config{quellnet_flags} = $setup->{flags};
-    return main::quellnet_setting('quellnet_flags');
+    return Quellnet::Name::setting({quellnet_flags => $setup->{flags}}, 'quellnet_flags');
 }
 
 # The set-up's flag directory, as the hook reads and judges it for binkd's user (uid)
-# (quellnet_flag_directory).
+# (Quellnet::Directory::flag_directory).
 sub flag_directory {
     my ($setup, $uid) = @_;
-    return main::quellnet_flag_directory(flags_text($setup), $uid);
+    return Quellnet::Directory::flag_directory(flags_text($setup), $uid);
 }
 
 # Which spool directories, the flag directory and the outbounds given, the command reads and
@@ -124,7 +124,7 @@ sub directories {
     my %enter;
     my $refused = 0;
     my @judged = (['the flag directory', $flags->{directory}, @{$flags->{state}}],
-        map { ['the outbound', $_, main::quellnet_directory_state($_, $setup->{binkd_uid})] }
+        map { ['the outbound', $_, Quellnet::Directory::directory_state($_, $setup->{binkd_uid})] }
         @outbounds);
     for (@judged) {
         my ($what, $directory, @state) = @{$_};
@@ -146,7 +146,7 @@ sub directories {
         $enter{$directory} = $state[0] eq 'missing' ? 'missing' : $ok ? 'yes' : 'refused';
         next unless $enter{$directory} eq 'refused';
         $refused++;
-        my $text = main::quellnet_state_text($what, $directory, @state);
+        my $text = Quellnet::Directory::state_text($what, $directory, @state);
         if (!$setup->{as_root}) {
             print {*STDERR} "quellnet-holds: warning: $text, so its flags hold nothing\n";
         } elsif ($removing) {
@@ -194,15 +194,15 @@ sub readable_hold_file {
 sub flag_until {
     my ($flag, $now, $safe) = @_;
     return unless $safe && defined $flag;
-    my ($time) = main::quellnet_flag_time($flag);
-    return main::quellnet_live_until($time, $now);
+    my ($time) = Quellnet::Name::flag_time($flag);
+    return Quellnet::Name::live_until($time, $now);
 }
 
 # When binkd's hold file holds until, or undef when its time has passed.
 sub file_until {
     my ($file, $now) = @_;
     return unless defined $file;
-    my $time = main::quellnet_hold_time($file);
+    my $time = Quellnet::Hold::hold_time($file);
     return $time > $now ? $time : undef;
 }
 
@@ -260,19 +260,13 @@ sub real_directory {
 }
 
 # binkd's hold file name backwards: the address that a hold file in the outbound of a domain is
-# binkd's hold file of, or undef. Its zone comes from the outbound's name, the net, node and
-# point from the file's. Only a file that a lift of that address removes is taken. The name
-# forwards is the hook's rule, so this belongs with it once the hook has modules.
+# binkd's hold file of, or undef. Only a file that a lift of that address removes is taken. The
+# rule is the hook's (Quellnet::HoldFile), with the domain's name added.
 sub hold_file_address {
     my ($setup, $domain, $file) = @_;
-    return unless index($file, $domain->{outbound}) == 0;
-    my ($zone, $net, $node, $point) = substr($file, length $domain->{outbound})
-        =~ m{\A(?:\.([0-9a-f]{3}))?/([0-9a-f]{4})([0-9a-f]{4})(?:\.pnt/([0-9a-f]{8}))?\.hld\z}
+    my $address = Quellnet::HoldFile::hold_file_address($domain->{outbound}, $domain->{zone}, $file)
         or return;
-    my $address = {zone => defined $zone ? hex $zone : $domain->{zone}, net => hex $net,
-        node => hex $node, point => defined $point ? hex $point : 0, domain => $domain->{name}};
-    my $hold = hold_file($setup, $address);
-    return defined $hold && $hold eq $file ? $address : undef;
+    return {%{$address}, domain => $domain->{name}};
 }
 
 # Removes the flag and hold file of each node; says what went and what could not. Returns
@@ -286,7 +280,7 @@ sub lift {
         my $name = Quellnet::Config::binkd_address($address);
         my $in_outbound = enters_outbound($setup, $address);
         my @files = grep { defined && (lstat($_) || !$!{ENOENT}) }
-            $in_flags ? main::quellnet_flag_path($setting->{text}, main::quellnet_address($name))
+            $in_flags ? Quellnet::Name::flag_path($setting->{text}, Quellnet::Name::address($name))
                 : undef,
             $in_outbound ? hold_file($setup, $address) : undef;
         my @removed;

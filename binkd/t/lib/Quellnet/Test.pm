@@ -1,7 +1,7 @@
 package Quellnet::Test;
 
 # What the tests of quellnet-holds' modules share: files written and read whole, what a piece of
-# code says on standard error, a process of its own for a case, and the hook file loaded.
+# code says on standard error, a process of its own for a case, and the hook's modules loaded.
 use strict;
 use warnings;
 use Cwd qw(realpath);
@@ -56,11 +56,15 @@ sub child {
     return $text;
 }
 
-# load_hook(): the hook file of this tree loaded into main, as quellnet-holds loads it: the
-# modules take the rules of names, paths and holds from it.
+# load_hook(): the hook's modules of this tree loaded, as quellnet-holds loads them: the
+# command's modules take the rules of names, paths and holds from them.
 sub load_hook {
-    my $hook = dirname(realpath(__FILE__)) . '/../../../quellnet.pl';
-    require $hook;
+    my $lib = realpath(dirname(realpath(__FILE__)) . '/../../../lib');
+    for my $module (qw(Name Directory HoldFile Hold)) {
+        my $file = "Quellnet/$module.pm";
+        local @INC = ($lib);
+        require $file;
+    }
     return;
 }
 
