@@ -9,37 +9,18 @@ cd "$(dirname "$0")/.."
 
 # The tests install and remove the quellnet package and move /var/spool/ftn/quellnet aside while
 # they run, which would take its hook and its holds from a binkd of this machine that uses them. So
-# they refuse to start where binkd's configuration loads the quellnet hook or a binkd runs (whose
+# they refuse to start where a file of /etc/binkd names quellnet or a binkd runs (whose
 # configuration can't be seen: binkd overwrites its command line), unless
-# QUELLNET_TEST_BESIDE_BINKD=1. binkd's stock configuration, which they install, loads no hook.
-# binkd_hooks: "FILE: perl-hooks HOOK" for each hook file that /etc/binkd/binkd.cfg, or a file it
-# includes, loads and that is named like quellnet or names it.
-binkd_hooks() {
-    local queue=(/etc/binkd/binkd.cfg) seen=" " file line
-    while [ ${#queue[@]} -gt 0 ]; do
-        file=${queue[0]}
-        queue=("${queue[@]:1}")
-        case $seen in *" $file "*) continue ;; esac
-        seen+="$file "
-        [ -r "$file" ] || continue
-        while read -r line; do
-            if [[ $line == *quellnet* ]] || grep -qi quellnet "$line" 2>/dev/null; then
-                echo "$file: perl-hooks $line"
-            fi
-        done < <(config_values perl-hooks "$file")
-        while read -r line; do queue+=("$line"); done < <(config_values include "$file")
-    done
-}
-# config_values KEYWORD FILE: the word after KEYWORD on each of FILE's lines that start with it.
-config_values() {
-    sed -n "s/^[[:space:]]*$1[[:space:]]\+\([^[:space:]#]\+\).*/\1/Ip" "$2"
-}
-binkd_use=$(binkd_hooks | tr '\n' ';' | sed 's/;$//; s/;/; /g')
+# QUELLNET_TEST_BESIDE_BINKD=1. binkd's stock configuration, which they install, names no hook.
+# A mention is enough: the tests need not know whether a line loads the hook, so no second reader
+# of binkd's configuration is kept here.
+binkd_use=$(grep -rlIi quellnet /etc/binkd 2>/dev/null | sed 's/$/ names quellnet/' | tr '\n' ';' |
+    sed 's/;$//; s/;/; /g')
 running=$(pgrep -x binkd | awk 'NR <= 3 { s = s (NR > 1 ? " " : "") $1 } NR == 4 { s = s " ..." }
     END { printf "%s", s }')
 [ -z "$running" ] || binkd_use+="${binkd_use:+; }binkd runs: pid $running"
 if [ -z "$binkd_use" ]; then
-    echo "test.sh: binkd here neither loads the quellnet hook nor runs: the tests may install and" \
+    echo "test.sh: no file of /etc/binkd names quellnet and no binkd runs: the tests may install and" \
         "remove the quellnet package and use /var/spool/ftn/quellnet"
 elif [ "${QUELLNET_TEST_BESIDE_BINKD-}" = 1 ]; then
     echo "test.sh: warning: binkd is in use here ($binkd_use); as QUELLNET_TEST_BESIDE_BINKD=1," \
