@@ -124,25 +124,27 @@ ftn. От имени ftn служба Debian запускает binkd. Паке�
     sudo systemctl restart binkd
 
 Без drop-in программа не сможет создать флаг, и холда не будет. После каждого
-неудачного звонка в логе будут "read-only file system" и status 77. Без
-systemd binkd запускает скрипт /etc/init.d/binkd. Скрипт тоже запускает его
-от имени ftn, но запись на диск не ограничивает. Тогда каталогу флагов вне
+неудачного звонка в логе будут "read-only file system" и status 77. Без systemd
+скрипт /etc/init.d/binkd запускает binkd. Скрипт тоже запускает его от имени
+ftn, но запись на диск не ограничивает. Тогда каталогу флагов вне
 /var/spool/ftn/ drop-in не нужен. Каталог флагов всё равно должен пройти
 проверки из раздела «Безопасность».
 
 Если вы ставили из tar.gz, как описано в README проекта, укажите в perl-hooks
 /usr/local/share/quellnet/binkd/quellnet.pl. Программа лежит в /usr/local/bin.
-Этот каталог есть в PATH службы. Тогда в примерах этой инструкции заменяйте
-/usr/share на /usr/local/share, а /usr/bin на /usr/local/bin.
+Этот каталог есть в PATH службы systemd. Без systemd binkd получает PATH той
+оболочки, из которой запущен `service`. Если в этом PATH нет /usr/local/bin,
+задайте quellnet_tool /usr/local/bin/quellnet. Тогда в примерах этой инструкции
+заменяйте /usr/share на /usr/local/share, а /usr/bin на /usr/local/bin.
 
 binkd загружает только один файл perl-hooks. Если у вас есть свой файл хуков,
 укажите в perl-hooks свой файл. Подключите в его начале quellnet.pl через
-require. Из своих функций хуков вызывайте функции quellnet.pl с тем же именем
-и приставкой quellnet_, например quellnet_on_call. Если в вашем файле есть
-одна из четырёх функций, например on_call, binkd вызывает вашу. Если её нет,
-binkd вызывает функцию из quellnet.pl. Perl компилирует ваш файл целиком до
-того, как выполнит require. Поэтому quellnet.pl видит, какие функции хуков
-есть в вашем файле:
+require. Из своих функций хуков вызывайте функции quellnet.pl с тем же именем и
+приставкой quellnet_, например quellnet_on_call. quellnet.pl решает за каждую
+из четырёх функций отдельно. Если функция, например on_call, есть в вашем
+файле, binkd вызывает вашу. Если её нет, binkd вызывает функцию из quellnet.pl.
+Perl компилирует ваш файл целиком до того, как выполнит require. Поэтому
+quellnet.pl видит, какие функции хуков есть в вашем файле:
 
 <!-- example: sysop-hooks -->
 
@@ -184,14 +186,15 @@ policy-rc.d. В контейнере он часто запрещает пере
 
     quellnet: binkd (pid 4242) keeps the old hook: the local policy (policy-rc.d) denies reloading it; run kill -HUP 4242 to load the new one
 
-Выполните эту команду: `sudo kill -HUP 4242`. Под systemd строка кончается
+Выполните команду из строки через sudo, например `sudo kill -HUP 4242`.
+Подставьте номер из своей строки. Под systemd строка кончается
 словами "reload binkd.service to load the new one". Тогда выполните
 `sudo systemctl reload binkd`.
 
 Пакет заставляет перечитать конфигурацию только binkd, который работает с
 /etc/binkd/binkd.cfg. binkd, у которого в perl-hooks указан свой файл хуков,
-пакет не трогает. binkd, запущенный с другим файлом конфигурации, тоже
-остаётся со старым хуком. Пошлите такому binkd сигнал сами:
+пакет не трогает. binkd, запущенный с другим файлом конфигурации, тоже остаётся
+со старым хуком. Каждому binkd из этих двух видов пошлите сигнал сами:
 `sudo kill -HUP PID`. PID — число из файла, который назван в его строке
 pid-file.
 
