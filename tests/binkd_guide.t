@@ -174,24 +174,24 @@ my %body = $holds =~ /^sub (\w+) \{\n(.*?)^\}$/msg;
 ok(keys %body >= 50, 'the subs of quellnet-holds found (' . keys(%body) . ')');
 
 # As root, the walk to a configuration file fails with "cannot read FILE: ..." in many ways, but
-# open_config says each of them as one line, so that none tells what a root-only path
+# open_walked says each of them as one line, so that none tells what a root-only path
 # holds. The walk's own "cannot read" texts are not said, while this stays so: its subs are
-# called only by each other and by open_config, which replaces each such error.
+# called only by each other and by open_walked, which replaces each such error.
 my @walk = qw(walk_open walk enter);
 for my $name (@walk) {
     my @callers = grep { $body{$_} =~ /\b\Q$name\E\(/ } sort keys %body;
-    my @others = grep { my $caller = $_; !grep { $_ eq $caller } @walk, 'open_config' }
+    my @others = grep { my $caller = $_; !grep { $_ eq $caller } @walk, 'open_walked' }
         @callers;
-    ok(@callers && !@others, "$name is called only in the walk and by open_config"
+    ok(@callers && !@others, "$name is called only in the walk and by open_walked"
         . (@others ? " (also by @others)" : ''));
 }
-my $opening = $body{open_config} // '';
+my $opening = $body{open_walked} // '';
 my $walks = () = $opening =~ /\bwalk_open\(/g;
 my $replaced = () = $opening =~ m{= \s* eval \s* \{ \s* walk_open\(\$file\) \s* \}; \s*
     if \s* \(!defined \s* \$\w+\) \s* \{ \s*
     die \s+ \$\@ \s+ unless \s+ \$\@ \s* =~ \s* /\\Acannot\ read\ /; \s*
     die \s+ "cannot\ read\ \$file:\ it\ is\ missing,\ or\ it\ can't\ be\ read\\n";}gx;
-ok($walks && $replaced == $walks, "open_config replaces each walk's \"cannot read\""
+ok($walks && $replaced == $walks, "open_walked replaces each walk's \"cannot read\""
     . " ($replaced of $walks)");
 my %unsaid = map { $_ => 1 } @walk;
 

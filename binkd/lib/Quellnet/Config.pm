@@ -306,6 +306,22 @@ sub file_system_type {
     return $type;
 }
 
+# Opens a file by the walk, as root. A missing file and one that can't be read give one message,
+# which tells a caller under sudo nothing of root's files. Once the walk lost the directory where
+# the command started, a relative name is refused the same way.
+sub open_walked {
+    my ($file, $setup) = @_;
+    die "cannot read $file: it is missing, or it can't be read\n"
+        if defined $setup && $setup->{start_lost} && $file !~ m{\A/}s;
+    my ($in, $lost) = eval { walk_open($file) };
+    if (!defined $in) {
+        die $@ unless $@ =~ /\Acannot read /;
+        die "cannot read $file: it is missing, or it can't be read\n";
+    }
+    $setup->{start_lost} = 1 if $lost && defined $setup;
+    return $in;
+}
+
 # Opens a configuration file for reading. As root, only a regular file or a directory that no one
 # but its owner can write, in directories that no one but its owner and root can write or replace
 # (the check sudo and OpenSSH make of their own files), on a file system that keeps what was
@@ -324,14 +340,7 @@ sub open_config {
         die "$file is refused: it is not a regular file\n" unless -f _ || -d _;
         return $in;
     }
-    die "cannot read $file: it is missing, or it can't be read\n"
-        if defined $setup && $setup->{start_lost} && $file !~ m{\A/}s;
-    my ($in, $lost) = eval { walk_open($file) };
-    if (!defined $in) {
-        die $@ unless $@ =~ /\Acannot read /;
-        die "cannot read $file: it is missing, or it can't be read\n";
-    }
-    $setup->{start_lost} = 1 if $lost && defined $setup;
+    my $in = open_walked($file, $setup);
     my @status = stat $in or die "cannot read $file: $!\n";
     my ($mode, $owner) = ($status[2] & oct 7777, $status[4]);
     die "$file is refused: it is not a regular file\n" unless -f _ || -d _;
@@ -355,12 +364,7 @@ sub open_config {
     return $in if $owner == 0 || $> == $owner;
     close $in;
     Quellnet::User::become($owner);
-    my ($again, $lost_again) = eval { walk_open($file) };
-    if (!defined $again) {
-        die $@ unless $@ =~ /\Acannot read /;
-        die "cannot read $file: it is missing, or it can't be read\n";
-    }
-    $setup->{start_lost} = 1 if $lost_again && defined $setup;
+    my $again = open_walked($file, $setup);
     my @now = stat $again or die "cannot read $file: $!\n";
     die "$file is refused: it changed while it was opened\n" if "@now[0, 1]" ne "@status[0, 1]";
     return $again;
