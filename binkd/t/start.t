@@ -86,6 +86,9 @@ for (@starts) {
         $make->($dir);
         my @lines = StandIn::in_child(sub {
             my ($log) = @_;
+            # Loaded first: uid 65534 may not reach the checkout, which can lie under /root.
+            require Quellnet::Directory;
+            require Quellnet::HoldFile;
             local $> = $> == 0 && $view ne 'root' ? 65_534 : $>; # binkd run as its own user
             Quellnet::Start::start_checks({config => \%config, domain => \%domain, log => $log,
                 load => sub { my $file = "Quellnet/$_[0].pm"; require $file; 1 }});
