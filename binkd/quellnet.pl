@@ -121,7 +121,7 @@ use strict;
 ## no critic (RequireUseWarnings)
 BEGIN { ${^WARNING_BITS} = "\x55" x 64 } ## no critic (RequireLocalizedPunctuationVars)
 
-our $VERSION = '1.4.0';
+our $VERSION = '1.5.0';
 my $hook_version = $VERSION; # a sysop's file that requires ours may set main's $VERSION later
 
 # What binkd hands the hooks.

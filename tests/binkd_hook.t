@@ -59,7 +59,7 @@ mkdir "$work/planted" or die;
 mkdir "$work/planted/Quellnet" or die;
 for my $module (@modules) {
     open my $out, '>', "$work/planted/Quellnet/$module.pm" or die;
-    print {$out} "package Quellnet::$module; our \$VERSION = '1.4.0'; print qq{planted\\n}; 1;\n";
+    print {$out} "package Quellnet::$module; our \$VERSION = '1.5.0'; print qq{planted\\n}; 1;\n";
     close $out or die;
 }
 {
@@ -89,17 +89,17 @@ like(perl_out($as_binkd . $loaded, "$work/linked.pl", "$work/flags"),
 # start checks, which need the directory rule too, log the same line before.
 my $held_call = 'our %domain = (fidonet => {path => $ARGV[2], dir => q{out}, defzone => 2});'
     . ' our $addr = q{2:5020/2@fidonet}; print "on_call ", on_call(), "\n";';
-my $refusal = 'is version 1.5.0, not the hook\'s 1.4.0: binkd must be restarted to load the new'
+my $refusal = 'is version 9.9.9, not the hook\'s 1.5.0: binkd must be restarted to load the new'
     . ' hook, and nothing is held until then';
 my @versions = (
-    ['Hold', '1.5.0', ["log 1 quellnet: COPY/lib/Quellnet/Hold.pm $refusal"], 1],
-    ['Directory', '1.5.0', ["log 1 quellnet: COPY/lib/Quellnet/Directory.pm $refusal"], 1,
+    ['Hold', '9.9.9', ["log 1 quellnet: COPY/lib/Quellnet/Hold.pm $refusal"], 1],
+    ['Directory', '9.9.9', ["log 1 quellnet: COPY/lib/Quellnet/Directory.pm $refusal"], 1,
         'start'],
-    ['Name', '1.5.0', ["log 1 quellnet: COPY/lib/Quellnet/Name.pm $refusal"], 1],
+    ['Name', '9.9.9', ["log 1 quellnet: COPY/lib/Quellnet/Name.pm $refusal"], 1],
     ['Hold', undef, ['log 1 quellnet: cannot load COPY/lib/Quellnet/Hold.pm: Can\'t locate'
         . ' Quellnet/Hold.pm in @INC; binkd must be restarted with the hook and its modules in'
         . ' place, and nothing is held until then'], 1],
-    ['Hold', '1.4.0', ['log 1 quellnet: 2:5020/2@fidonet is held until UNTIL by FLAG; binkd holds'
+    ['Hold', '1.5.0', ['log 1 quellnet: 2:5020/2@fidonet is held until UNTIL by FLAG; binkd holds'
         . ' it by COPY/out/139c0002.hld'], 0],
 );
 my $copies = 0;
@@ -114,7 +114,7 @@ for (@versions) {
         open my $in, '<', "$lib/Quellnet/$name.pm" or die;
         my $text = do { local $/ = undef; <$in> };
         close $in;
-        $text =~ s/^our \$VERSION = '1\.4\.0';$/our \$VERSION = '$version';/m or die
+        $text =~ s/^our \$VERSION = '[^']*';$/our \$VERSION = '$version';/m or die
             if $name eq $module;
         open my $out, '>', "$copy/lib/Quellnet/$name.pm" or die;
         print {$out} $text;

@@ -396,7 +396,7 @@ outcome "--version is the command's own, not the hook file's" 0 "quellnet-holds 
 rm "$work/short/share/quellnet/binkd/lib/Quellnet/Spool.pm"
 cat >"$work/perl5lib/Quellnet/Spool.pm" <<'EOF'
 package Quellnet::Spool;
-our $VERSION = '1.4.0';
+our $VERSION = '1.5.0';
 print "taken from PERL5LIB\n";
 1;
 EOF

@@ -12,7 +12,7 @@ use Quellnet::User ();
 
 # The directory rule is the hook's Quellnet::Directory, which the command loads.
 
-our $VERSION = '1.4.0';
+our $VERSION = '1.5.0';
 
 # binkd's own limits, as binkd 1.1a reads its configuration.
 my $piece_size = 1024;      # a line is read in pieces of this many bytes at most, newline included

@@ -7,7 +7,7 @@ use strict;
 ## no critic (RequireUseWarnings)
 BEGIN { ${^WARNING_BITS} = "\x55" x 64 } ## no critic (RequireLocalizedPunctuationVars)
 
-our $VERSION = '1.4.0';
+our $VERSION = '1.5.0';
 
 # Whether a directory is safe for binkd's user (uid, default ours) to honour and write: others than
 # that user and root could neither write it nor, through one above it or a link on its way,

@@ -6,7 +6,7 @@ use strict;
 ## no critic (RequireUseWarnings)
 BEGIN { ${^WARNING_BITS} = "\x55" x 64 } ## no critic (RequireLocalizedPunctuationVars)
 
-our $VERSION = '1.4.0';
+our $VERSION = '1.5.0';
 
 # binkd's $BAD_* code of a kind, from the codes the hook passes (a hash of CALL, MERR, MBSY, IO,
 # TIMEOUT, AKA and AUTH), or the number binkd 1.1a gives it where binkd has none.

@@ -7,7 +7,7 @@ use strict;
 ## no critic (RequireUseWarnings)
 BEGIN { ${^WARNING_BITS} = "\x55" x 64 } ## no critic (RequireLocalizedPunctuationVars)
 
-our $VERSION = '1.4.0';
+our $VERSION = '1.5.0';
 
 # The outbound of a domain of binkd's (%domain, a reference), undef for a domain it has none of.
 sub outbound {

@@ -10,7 +10,7 @@ use Quellnet::Spool ();
 # The flag names are the hook's rules in its modules (Quellnet::Name, ...), which the command
 # loads.
 
-our $VERSION = '1.4.0';
+our $VERSION = '1.5.0';
 
 # A time in the local zone, 2026-12-24 05:06:37: from localtime, as strftime would give it,
 # without loading POSIX (5 ms of each start) for it.

@@ -8,7 +8,7 @@ use strict;
 ## no critic (RequireUseWarnings)
 BEGIN { ${^WARNING_BITS} = "\x55" x 64 } ## no critic (RequireLocalizedPunctuationVars)
 
-our $VERSION = '1.4.0';
+our $VERSION = '1.5.0';
 
 my %defaults = (
     quellnet_flags => '/var/spool/ftn/quellnet',

@@ -12,7 +12,7 @@ use Quellnet::Config ();
 # Quellnet::HoldFile, Quellnet::Hold), which the command loads: they are called from here, never
 # copied.
 
-our $VERSION = '1.4.0';
+our $VERSION = '1.5.0';
 
 # binkd's user: the one --user names (a name or a uid), else the owner of the directory that the
 # first domain's outbound leads to, else that of the flag directory, else the caller. Each path is

@@ -7,7 +7,7 @@ use strict;
 ## no critic (RequireUseWarnings)
 BEGIN { ${^WARNING_BITS} = "\x55" x 64 } ## no critic (RequireLocalizedPunctuationVars)
 
-our $VERSION = '1.4.0';
+our $VERSION = '1.5.0';
 
 # The start checks, with a context as Quellnet::Hold takes it (config, domain, log, load). A
 # missing flag directory is made where that is safe.

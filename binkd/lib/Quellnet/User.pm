@@ -5,7 +5,7 @@ package Quellnet::User;
 use strict;
 use warnings;
 
-our $VERSION = '1.4.0';
+our $VERSION = '1.5.0';
 
 # Runs the rest of the command as that user with its groups, for good, as su does for logrotate:
 # the real, effective and saved ids alike, so that root can't be had back. Dies when the change did

@@ -4,7 +4,7 @@ package StandIn;
 use strict;
 use warnings;
 
-our $VERSION = '1.4.0';
+our $VERSION = '1.5.0';
 
 # write_tool(DIRECTORY, NAME, BODY): a stand-in for the tool in Perl, its path. It keeps each
 # run's arguments, joined by |, one run a line, in NAME.runs.

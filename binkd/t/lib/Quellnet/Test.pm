@@ -8,7 +8,7 @@ use Cwd qw(realpath);
 use Exporter qw(import);
 use File::Basename qw(dirname);
 
-our $VERSION = '1.4.0';
+our $VERSION = '1.5.0';
 our @EXPORT_OK = qw(write_file slurp said child load_hook);
 
 # write_file(PATH, TEXT): PATH holds TEXT alone; returns PATH.
