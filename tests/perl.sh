@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Perl of the tree: perlcritic at severity 4 on every Perl file, and the Test::More tests: those
-# across files in tests, and each module's in binkd/t.
+# The Perl of the tree: perlcritic at severity 4 on every Perl file, and the Test::More tests in
+# binkd/t, run once by prove.
 # Usage: perl.sh
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,16 +47,14 @@ for file in "${files[@]}"; do
         fail "perlcritic --severity 4 $file" "$critique"
     fi
 done
-for test in tests/*.t; do
-    if results=$(prove "$test" 2>&1); then pass; else fail "prove $test" "$results"; fi
-done
-# The modules, the hook's and quellnet-holds', each with its own test, as a Perl distribution
-# runs them.
+# The tests in binkd/t run once, as a Perl distribution runs them. Each file that prove doesn't
+# report as ok counts as a failure, and the failure shows prove's whole report.
+results=$(cd binkd && prove -l t 2>&1)
 for test in binkd/t/*.t; do
-    if results=$(cd binkd && prove -l "${test#binkd/}" 2>&1); then
+    if grep -qx "${test#binkd/} \.* ok" <<<"$results"; then
         pass
     else
-        fail "cd binkd && prove -l ${test#binkd/}" "$results"
+        fail "cd binkd && prove -l t: ${test#binkd/}" "$results"
     fi
 done
 finish

@@ -11,7 +11,7 @@ use Quellnet::Name;
 use Quellnet::Directory;
 use Quellnet::HoldFile;
 use Quellnet::Hold;
-use StandIn;
+use Quellnet::Test qw(in_child runs_of write_tool);
 
 my (%config, %domain, @logged);
 # The context that the hooks file hands the module; the loader finds the modules as "use lib"
@@ -77,7 +77,7 @@ chmod oct 755, $top or die;
 my $node = '2:5020/3@fidonet';
 my $cases = 0;
 # A stand-in that raises the flag the module names, and reports as the tool does.
-my $raiser = StandIn::write_tool($top, 'raiser', "use lib q{$FindBin::Bin/../lib};\n"
+my $raiser = write_tool($top, 'raiser', "use lib q{$FindBin::Bin/../lib};\n"
     . "use Quellnet::Name;\n" . <<'TOOL');
 my $flag = Quellnet::Name::flag_path($ARGV[2], $ARGV[0]);
 open my $out, '>', $flag or do { print "QUELLNET: Can't create flag for $ARGV[0]\n"; exit 77 };
@@ -120,10 +120,10 @@ for (@raise) {
     my ($name, $body, $settings, $result, $line) = @{$_};
     my %settings = %{$settings};
     my $mode = delete $settings{flags_mode};
-    my $tool = defined $body ? StandIn::write_tool($top, "raise$cases", $body) : "$top/none";
+    my $tool = defined $body ? write_tool($top, "raise$cases", $body) : "$top/none";
     my $dir = spool(quellnet_tool => $tool, %settings);
     chmod $mode, "$dir/flags" or die if defined $mode;
-    my @lines = StandIn::in_child(sub { return Quellnet::Hold::raise(context($_[0]), $node) });
+    my @lines = in_child(sub { return Quellnet::Hold::raise(context($_[0]), $node) });
     is(pop @lines, "result $result", "raise, $name: returns $result");
     my @wanted;
     if (defined $line) {
@@ -132,16 +132,16 @@ for (@raise) {
         @wanted = ($filled);
     }
     is_deeply(\@lines, \@wanted, "raise, $name: what it says");
-    is(scalar StandIn::runs_of($tool), defined $line && defined $body ? 1 : 0,
+    is(scalar runs_of($tool), defined $line && defined $body ? 1 : 0,
         "raise, $name: " . (defined $line ? 'the tool ran' : 'the tool never ran'));
 }
 {
     my $dir = spool();
     rmdir "$dir/flags" or die;
-    my @lines = StandIn::in_child(sub { return Quellnet::Hold::raise(context($_[0]), $node) });
+    my @lines = in_child(sub { return Quellnet::Hold::raise(context($_[0]), $node) });
     is(pop @lines, 'result 1', 'raise into a missing flag directory: raised');
     is((stat "$dir/flags")[2] & oct 7777, oct 750, 'raise: the flag directory made, 0750');
-    StandIn::runs_of($raiser);
+    runs_of($raiser);
 }
 
 # ---- the shown time ----

@@ -9,7 +9,7 @@ use lib "$FindBin::Bin/../lib", "$FindBin::Bin/lib";
 use POSIX ();
 use Test::More;
 use Quellnet::Runner;
-use StandIn;
+use Quellnet::Test qw(runs_of write_tool);
 
 my $top = tempdir(CLEANUP => 1);
 my $cases = 0;
@@ -36,12 +36,12 @@ die "dup: $!" unless defined $held_open;
 chdir $top or die;
 for (@runner) {
     my ($name, $body, $status, $output, $trouble) = @{$_};
-    my $tool = defined $body ? StandIn::write_tool($top, 'run' . $cases++, $body) : "$top/none";
+    my $tool = defined $body ? write_tool($top, 'run' . $cases++, $body) : "$top/none";
     my @got = Quellnet::Runner::run($tool, '2:5020/3.0', '$(touch nope)', 'a b');
     is($got[0], $status, "run, $name: status");
     like($got[1], $output, "run, $name: output");
     is_deeply([@got[2, 3]], [$trouble, 0], "run, $name: no trouble, not stopped");
-    is_deeply([StandIn::runs_of($tool)], [defined $body ? '2:5020/3.0|$(touch nope)|a b' : ()],
+    is_deeply([runs_of($tool)], [defined $body ? '2:5020/3.0|$(touch nope)|a b' : ()],
         "run, $name: the arguments as they are, no shell");
 }
 ok(!-e "$top/nope", 'run: no shell ran an argument');
@@ -51,7 +51,7 @@ POSIX::close($held_open);
 {
     local $^F = 10_000;
     open my $kept, '<', '/dev/null' or die "/dev/null: $!";
-    my @got = Quellnet::Runner::run(StandIn::write_tool($top, 'run' . $cases++, $list_descriptors));
+    my @got = Quellnet::Runner::run(write_tool($top, 'run' . $cases++, $list_descriptors));
     is($got[1], "0 1 2\n", 'run: a descriptor that a handle of Perl\'s keeps open is not the tool\'s');
     close $kept;
 }

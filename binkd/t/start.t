@@ -9,7 +9,7 @@ use lib "$FindBin::Bin/../lib", "$FindBin::Bin/lib";
 use Test::More;
 use Quellnet::Name;
 use Quellnet::Start;
-use StandIn;
+use Quellnet::Test qw(in_child);
 
 my (%config, %domain);
 my $top = tempdir(CLEANUP => 1);
@@ -84,7 +84,7 @@ for (@starts) {
         my $dir = spool(%{$settings});
         $config{quellnet_flags} = "$dir/none/flags" unless defined $config{quellnet_flags};
         $make->($dir);
-        my @lines = StandIn::in_child(sub {
+        my @lines = in_child(sub {
             my ($log) = @_;
             # Loaded first: uid 65534 may not reach the checkout, which can lie under /root.
             require Quellnet::Directory;
@@ -106,7 +106,7 @@ for (@starts) {
 {
     my $dir = spool(quellnet_when => 'never');
     rmdir "$dir/flags" or die;
-    my @lines = StandIn::in_child(sub {
+    my @lines = in_child(sub {
         Quellnet::Start::start_checks({config => \%config, domain => \%domain, log => $_[0],
             load => sub { 0 }});
         return;

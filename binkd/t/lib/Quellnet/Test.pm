@@ -1,7 +1,7 @@
 package Quellnet::Test;
 
-# What the tests of quellnet-holds' modules share: files written and read whole, what a piece of
-# code says on standard error, a process of its own for a case, and the hook's modules loaded.
+# What the tests in t share: files written and read whole, what a piece of code says on standard
+# error, a process of its own for a case, the hook's modules loaded, and stand-ins for the tool.
 use strict;
 use warnings;
 use Cwd qw(realpath);
@@ -9,7 +9,7 @@ use Exporter qw(import);
 use File::Basename qw(dirname);
 
 our $VERSION = '1.5.0';
-our @EXPORT_OK = qw(write_file slurp said child load_hook);
+our @EXPORT_OK = qw(write_file slurp said child in_child load_hook write_tool runs_of);
 
 # write_file(PATH, TEXT): PATH holds TEXT alone; returns PATH.
 sub write_file {
@@ -68,16 +68,66 @@ sub load_hook {
     return;
 }
 
+# write_tool(DIRECTORY, NAME, BODY): a stand-in for the tool in Perl, its path. It keeps each
+# run's arguments, joined by |, one run a line, in NAME.runs.
+sub write_tool {
+    my ($directory, $name, $body) = @_;
+    my $path = "$directory/$name";
+    open my $out, '>', $path or die "$path: $!";
+    print {$out} "#!$^X\nuse strict;\nuse warnings;\n", 'open my $runs, q{>>}, "$0.runs" or die;',
+        "\nprint {\$runs} join(q{|}, \@ARGV), qq{\\n};\nclose \$runs;\n$body\n";
+    close $out or die;
+    chmod oct 755, $path or die;
+    return $path;
+}
+
+# runs_of(TOOL): the runs of a stand-in since the last look, its arguments joined by |.
+sub runs_of {
+    my ($tool) = @_;
+    my @runs;
+    if (open my $in, '<', "$tool.runs") {
+        chomp(@runs = <$in>);
+        close $in;
+        unlink "$tool.runs";
+    }
+    return wantarray ? @runs : scalar @runs;
+}
+
+# in_child(CODE): CODE run in a process of its own, as binkd runs the hooks of each call in one,
+# given a logger that it may hand on: nothing a case does stays for the next. The lines logged,
+# "LEVEL TEXT", and what CODE returned, last, as "result VALUE".
+sub in_child {
+    my ($code) = @_;
+    pipe my $from, my $to or die;
+    my $pid = fork;
+    die "fork: $!" unless defined $pid;
+    if ($pid == 0) {
+        close $from;
+        my @logged;
+        my $result = $code->(sub { push @logged, "$_[0] $_[1]"; return 1 });
+        print {$to} map({ "$_\n" } @logged), 'result ', defined $result ? $result : 'undef', "\n";
+        close $to;
+        require POSIX;
+        POSIX::_exit(0);
+    }
+    close $to;
+    chomp(my @lines = <$from>);
+    close $from;
+    waitpid $pid, 0;
+    return @lines;
+}
+
 1;
 
 __END__
 
 =head1 NAME
 
-Quellnet::Test - what the tests of quellnet-holds' modules share
+Quellnet::Test - what the tests in t share
 
 =head1 FUNCTIONS
 
-C<write_file(PATH, TEXT)>, C<slurp(PATH)>, C<said(CODE)>, C<child(CODE)>, C<load_hook()>.
+C<write_file(PATH, TEXT)>, C<slurp(PATH)>, C<said(CODE)>, C<child(CODE)>, C<in_child(CODE)>,
+C<load_hook()>, C<write_tool(DIRECTORY, NAME, BODY)>, C<runs_of(TOOL)>.
 
 =cut

@@ -7,9 +7,11 @@ use Cwd qw(realpath);
 use File::Copy qw(copy);
 use File::Temp qw(tempdir);
 use FindBin ();
+use lib "$FindBin::Bin/lib";
 use Test::More;
+use Quellnet::Test qw(write_file slurp);
 
-my $top = realpath("$FindBin::Bin/..");
+my $top = realpath("$FindBin::Bin/../..");
 my $hook = "$top/binkd/quellnet.pl";
 my $lib = "$top/binkd/lib";
 my @modules = qw(Directory Failure Hold HoldFile Name Runner Start);
@@ -111,19 +113,14 @@ for (@versions) {
     copy($hook, "$copy/quellnet.pl") or die;
     for my $name (@modules) {
         next if $name eq $module && !defined $version;
-        open my $in, '<', "$lib/Quellnet/$name.pm" or die;
-        my $text = do { local $/ = undef; <$in> };
-        close $in;
+        my $text = slurp("$lib/Quellnet/$name.pm");
         $text =~ s/^our \$VERSION = '[^']*';$/our \$VERSION = '$version';/m or die
             if $name eq $module;
-        open my $out, '>', "$copy/lib/Quellnet/$name.pm" or die;
-        print {$out} $text;
-        close $out or die;
+        write_file("$copy/lib/Quellnet/$name.pm", $text);
     }
     my $flag = perl_out("use lib q{$lib}; use Quellnet::Name;"
         . ' print Quellnet::Name::flag_path($ARGV[0], q{2:5020/2.0})', "$copy/flags");
-    open my $out, '>', $flag or die;
-    close $out;
+    write_file($flag, '');
     my $case = defined $version ? "Quellnet::$module $version" : "no Quellnet::$module";
     my @lines = split /\n/, perl_out($as_binkd . $held_call, "$copy/quellnet.pl", "$copy/flags",
         $copy);
@@ -157,9 +154,7 @@ for (@warners) {
 }
 # Each module turns them on so, and loads no warnings.pm into binkd.
 for my $module (@modules) {
-    open my $in, '<', "$lib/Quellnet/$module.pm" or die;
-    my $text = do { local $/ = undef; <$in> };
-    close $in;
+    my $text = slurp("$lib/Quellnet/$module.pm");
     like($text, qr/^BEGIN \{ \$\{\^WARNING_BITS\} = "\\x55" x 64 \}/m, "Quellnet::$module: every warning on");
     unlike($text, qr/^\s*use warnings/m, "Quellnet::$module: no warnings.pm");
 }
@@ -176,9 +171,7 @@ unshift @INC, $lib;
 require Quellnet::Name;
 my %shown; # document => [address, name]...
 for my $document (qw(README.md README.ru.md binkd/README binkd/README.ru docs/quellnet.1.in)) {
-    open my $in, '<', "$top/$document" or die "$document: $!";
-    my $text = do { local $/ = undef; <$in> };
-    close $in;
+    my $text = slurp("$top/$document");
     $text =~ s/\n\s+/ /g; # lines wrapped in the guide's log examples
     while ($text =~ m{(\d+:\d+/\d+(?:\.\d+)?)(?:\@\w+)?:?\s(?:is\sheld\suntil|held\suntil|removed|gives)\s
         [^\n]*?\b([0-9a-f]{8})\.hat\b}gx) {

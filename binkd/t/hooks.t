@@ -5,17 +5,20 @@ use strict;
 use warnings;
 use File::Temp qw(tempdir);
 use FindBin ();
+use lib "$FindBin::Bin/lib";
 use POSIX qw(strftime);
 use Test::More;
+use Quellnet::Test qw(in_child write_tool runs_of);
 
 # What binkd hands the hooks, and its error kinds as binkd 1.1a numbers them.
 our ($addr, $where, $error, $rc, $call, $secure, @he, %node, %config, %domain);
 our ($BAD_CALL, $BAD_MERR, $BAD_MBSY, $BAD_IO, $BAD_TIMEOUT, $BAD_AKA, $BAD_AUTH) = (1 .. 7);
-my @logged;
-sub Log { my ($level, $text) = @_; push @logged, "$level $text"; return 1; }
+# binkd's Log hands each line to the logger of the case's child; see in_call.
+my $logger = sub { return 1 };
+sub Log { my ($level, $text) = @_; return $logger->($level, $text); }
 
-my $hook = "$FindBin::Bin/../binkd/quellnet.pl";
-my $lib = "$FindBin::Bin/../binkd/lib";
+my $hook = "$FindBin::Bin/../quellnet.pl";
+my $lib = "$FindBin::Bin/../lib";
 require $hook; # no settings of binkd's yet: nothing is checked or made at load
 unshift @INC, $lib; # the test's own look at the names; the hook finds its modules itself
 require Quellnet::Name;
@@ -26,37 +29,15 @@ chmod oct 755, $top or die; # a binkd user other than root reaches it in the cas
 my $other = 64_123;         # a user who is not the test's
 my $node = '2:5020/3@fidonet';
 
-# write_tool NAME BODY: a stand-in for the tool in Perl, its path. It keeps each run's arguments,
-# one a line, in NAME.runs.
-sub write_tool {
-    my ($name, $body) = @_;
-    my $path = "$top/$name";
-    open my $out, '>', $path or die "$path: $!";
-    print {$out} "#!$^X\nuse strict;\nuse warnings;\n", 'open my $runs, q{>>}, "$0.runs" or die;',
-        "\nprint {\$runs} join(q{|}, \@ARGV), qq{\\n};\nclose \$runs;\n$body\n";
-    close $out or die;
-    chmod oct 755, $path or die;
-    return $path;
-}
-sub runs_of {
-    my ($tool) = @_;
-    my @runs;
-    if (open my $in, '<', "$tool.runs") {
-        chomp(@runs = <$in>);
-        close $in;
-        unlink "$tool.runs";
-    }
-    return wantarray ? @runs : scalar @runs;
-}
-
 # The tool's stand-ins: one raises the flag the hook names and reports as the tool does.
-my $raiser = write_tool('raiser', "use lib q{$lib};\nuse Quellnet::Name;\n" . <<'EOF');
+my $raiser = write_tool($top, 'raiser', "use lib q{$lib};\nuse Quellnet::Name;\n" . <<'EOF');
 my $flag = Quellnet::Name::flag_path($ARGV[2], $ARGV[0]);
 open my $out, '>', $flag or do { print "QUELLNET: Can't create flag for $ARGV[0]\n"; exit 77 };
 close $out;
 print "QUELLNET: trafic for $ARGV[0] hold (HAT) for one hour.\n";
 EOF
-my $refuser = write_tool('refuser', 'print "QUELLNET: Can\'t create flag (read-only file system).\n"; exit 77;');
+my $refuser = write_tool($top, 'refuser',
+    'print "QUELLNET: Can\'t create flag (read-only file system).\n"; exit 77;');
 
 # A case's own spool: DIR/flags and the outbound DIR/out of fidonet, whose default zone is 2, and
 # the settings that name them and the raising tool; in a directory of its own.
@@ -79,26 +60,11 @@ sub touch_at {
     return;
 }
 
-# in_child CODE: CODE run in a process of its own, as binkd runs the hooks of each call in one:
-# nothing a case does stays for the next. Its lines logged, and what CODE returned, last.
-sub in_child {
+# in_call(CODE): CODE run by in_child, as binkd runs the hooks of each call in one process, with
+# binkd's Log logging to in_child's logger. The lines logged, and what CODE returned, last.
+sub in_call {
     my ($code) = @_;
-    pipe my $from, my $to or die;
-    my $pid = fork;
-    die "fork: $!" unless defined $pid;
-    if ($pid == 0) {
-        close $from;
-        @logged = ();
-        my $result = $code->();
-        print {$to} map({ "$_\n" } @logged), 'result ', defined $result ? $result : 'undef', "\n";
-        close $to;
-        POSIX::_exit(0);
-    }
-    close $to;
-    chomp(my @lines = <$from>);
-    close $from;
-    waitpid $pid, 0;
-    return @lines;
+    return in_child(sub { $logger = $_[0]; return $code->() });
 }
 
 # ---- on_call: a flag that holds skips the call and writes binkd's hold file ----
@@ -147,7 +113,7 @@ for (@on_call) {
         $make->($dir, $flag);
         my $outbound = "$domain{fidonet}{path}/out";
         my $hold = Quellnet::HoldFile::hold_file($outbound, 2, $address);
-        my @lines = in_child(sub { local $addr = $address; return quellnet_on_call() });
+        my @lines = in_call(sub { local $addr = $address; return quellnet_on_call() });
         is(pop @lines, "result $result", "on_call, $name: returns $result");
         my @wanted;
         if (defined $line) {
@@ -164,7 +130,7 @@ for (@on_call) {
     }
 }
 {
-    my @lines = in_child(sub { local $addr; return quellnet_on_call() });
+    my @lines = in_call(sub { local $addr; return quellnet_on_call() });
     is_deeply(\@lines, ['result 1'], 'on_call without an address: the call is made, silently');
 }
 
@@ -242,13 +208,14 @@ my @calls = (
         [], 0, 0],
     ['the masks exclude it', {quellnet_masks => '2:5020/* !2:5020/3'}, ['call',
         [error => 1, 'Connection refused']], ['2 quellnet: TOOLADDR is not selected by the masks'
-        . ' (status 1)'], 0, 1, write_tool('masked', 'exit(($ARGV[3] // q{}) eq q{2:5020/*} ? 1 : 0);')],
+        . ' (status 1)'], 0, 1,
+        write_tool($top, 'masked', 'exit(($ARGV[3] // q{}) eq q{2:5020/*} ? 1 : 0);')],
 );
 for (@calls) {
     my ($name, $settings, $events, $wanted, $flagged, $ran, $tool) = @{$_};
     my $dir = spool(%{$settings}, defined $tool ? (quellnet_tool => $tool) : ());
     my $flag = flag_of($dir, Quellnet::Name::address($node));
-    my @lines = in_child(sub {
+    my @lines = in_call(sub {
         local ($addr, $where, $error, $rc, $call) = ($node);
         for my $event (@{$events}) {
             my ($kind, @values) = ref $event ? @{$event} : ($event);
@@ -298,7 +265,7 @@ my @sessions = (
 for (@sessions) {
     my ($name, $when, $checked, $remote, $held, $line) = @{$_};
     my $dir = spool(quellnet_when => $when);
-    my @lines = in_child(sub {
+    my @lines = in_call(sub {
         local ($rc, $call, $secure, @he, %node) = (1, 0, $checked);
         for (@{$remote}) {
             my ($address, $password) = @{$_};
@@ -332,7 +299,7 @@ for (@starts) {
     my ($name, $settings, $make, $wanted, $after) = @{$_};
     my $dir = spool(%{$settings});
     $make->($dir);
-    my @lines = in_child(sub {
+    my @lines = in_call(sub {
         quellnet_on_start();
         quellnet_on_start(); # a sysop's on_start besides ours
         return join ' ', grep { m{\AQuellnet/(?:Start|Directory)} } sort keys %INC;

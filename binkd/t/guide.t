@@ -6,18 +6,11 @@ package main;
 use strict;
 use warnings;
 use FindBin ();
+use lib "$FindBin::Bin/lib";
 use Test::More;
+use Quellnet::Test qw(slurp);
 
-my $top = "$FindBin::Bin/..";
-
-sub slurp {
-    my ($path) = @_;
-    open my $in, '<', $path or die "$path: $!";
-    local $/ = undef;
-    my $text = <$in>;
-    close $in;
-    return $text;
-}
+my $top = "$FindBin::Bin/../..";
 
 # The hook's code, its POD gone, as a list of pieces: [string => QUOTE, TEXT] for each quoted
 # string, [code => TEXT] between them; comments are dropped.
