@@ -612,12 +612,11 @@ quellnet-holds пишет список в стандартный вывод. О�
 В строках о конфигурации FILE — binkd.cfg или файл, который он включает. В
 списке и в "cannot remove FILE" FILE — флаг или файл холда binkd. PATHS —
 места, где команда ищет свои модули и модули хука. USER — имя пользователя.
-NAME — имя домена, а в строках о пользователе — имя пользователя. FILE2 — файл
-конфигурации, FILES — файлы, через строки include которых он включается.
-OUTBOUND и ZONE — поля строки domain, OTHER — другой домен. LINK —
-символическая ссылка. В строках о %NAME% команда так и пишет %NAME%, а не имя
-из строки. Остальные слова заглавными буквами — те же, что в разделе «Строки
-лога».
+DOMAIN — имя домена. FILE2 — файл конфигурации, FILES — файлы, через строки
+include которых он включается. OUTBOUND и ZONE — поля строки domain, OTHER —
+другой домен. LINK — символическая ссылка. В строках о %NAME% команда так и
+пишет %NAME%, а не имя из строки. Остальные слова заглавными буквами — те же,
+что в разделе «Строки лога».
 
 От root команда называет включаемый файл, только если файл, который его
 включает, может читать любой пользователь, например при правах 0644. Иначе
@@ -828,8 +827,8 @@ at FILE: line N". FILE и N указывают на строку include.
     FILE: line N: FILE2 includes itself, through the include lines of FILES
     FILE: line N: a domain line is domain NAME OUTBOUND ZONE or domain NAME
         alias-for OTHER
-    FILE: line N: domain NAME is defined twice
-    FILE: line N: domain NAME is an alias for OTHER, which no domain line
+    FILE: line N: domain DOMAIN is defined twice
+    FILE: line N: domain DOMAIN is an alias for OTHER, which no domain line
         before it defines
     FILE: line N: an address line names an address at least
     FILE: line N: no domain line comes before this address line, as binkd
@@ -866,7 +865,7 @@ at FILE: line N". FILE и N указывают на строку include.
 
     --user USER: there is no such user
     cannot run as uid N: no user has it
-    cannot run as NAME (uid N): the change of user did not take
+    cannot run as USER (uid N): the change of user did not take
       Команда не смогла переключиться на   Укажите пользователя binkd в
       пользователя binkd. Она ничего не    --user.
       удалила.
@@ -1021,12 +1020,12 @@ at FILE: line N". FILE и N указывают на строку include.
 quellnet_flags   Значение — каталог флагов. Задаётся в одной из двух форм:
                  - абсолютный путь к каталогу, например
                    /var/spool/ftn/quellnet или /var/spool/ftn/quellnet/.
-                   Флаги в нём называются NAME.hat. NAME — восемь
+                   Флаги в нём называются CRC.hat. CRC — восемь
                    шестнадцатеричных цифр, CRC-32 адреса.
                  - такой путь с /.EXT на конце, например
                    /var/spool/ftn/quellnet/.FLG. EXT — расширение флагов.
                    Хук сам приводит его к нижнему регистру: флаги
-                   называются NAME.flg и лежат в /var/spool/ftn/quellnet.
+                   называются CRC.flg и лежат в /var/spool/ftn/quellnet.
                  Компонент пути не может быть пустым. Он не может быть "."
                  и не может начинаться с "..". Косая черта на конце допустима.
                  Путь к скрытому каталогу пишется с косой чертой на конце:
