@@ -32,6 +32,10 @@ declare -A russian=(
     ["REPORT LINES"]="СТРОКИ ОТЧЁТА" [OUTPUT]="ВЫВОД" ["EXIT STATUS"]="КОД ВЫХОДА"
     [ERRORS]="СООБЩЕНИЯ ОБ ОШИБКАХ" [PATHS]="ПУТИ" [LIMITS]="ОГРАНИЧЕНИЯ" [FILES]="ФАЙЛЫ"
     [EXAMPLES]="ПРИМЕРЫ" ["SEE ALSO"]="СМОТРИТЕ ТАКЖЕ"
+    ["What holds a node"]="Что держит узел на холде" ["Listing and lifting"]="Список и снятие холда"
+    [Addresses]="Адреса" ["binkd's user"]="Пользователь binkd"
+    ["Reading binkd's configuration"]="Как читается конфигурация binkd"
+    ["Running as root"]="Запуск от root"
 )
 
 # same NAME EXPECTED ACTUAL: the two texts are the same; a difference is shown.
