@@ -321,28 +321,23 @@ WHY — системная ошибка, например "Permission denied". T
 Процесс binkd загружает модуль, когда тот ему впервые понадобится. После любой
 из этих строк этот процесс узлы на холд не ставит.
 
-    cannot load D/Quellnet/M.pm: WHY; binkd must be restarted with the hook and
-        its modules in place, and nothing is held until then
+    cannot load D/Quellnet/M.pm: WHY; binkd must be reloaded or restarted with
+        the hook and its modules in place, and nothing is held until then
       Модуля M нет в каталоге D, или Perl  Верните файлы пакета на место: `sudo
       не может его скомпилировать. Что     apt install --reinstall quellnet`.
       именно, говорит WHY. Пока binkd не   Если ставили из tar.gz, скопируйте
       загрузит хук заново, узлы на холд    contrib/binkd/lib заново. Потом
-      не ставятся. Слово "restarted"       перечитайте конфигурацию. При
-      здесь значит и перезапуск binkd, и   перечитывании binkd загружает хук и
-      перечитывание конфигурации.          его модули заново, перезапуск не
-                                           нужен.
+      не ставятся.                         перечитайте конфигурацию.
 
-    D/Quellnet/M.pm is version V, not the hook's V2: binkd must be restarted to
-        load the new hook, and nothing is held until then
+    D/Quellnet/M.pm is version V, not the hook's V2: binkd must be reloaded or
+        restarted to load the new hook, and nothing is held until then
       QUELLNET обновили, пока binkd        Ничего, если при обновлении binkd
-      работал. В этом процессе binkd       перечитал конфигурацию: следующие
-      работает старый хук, версии V2, а    сессии пойдут уже с новым хуком.
-      модуль на диске уже новый, версии    Иначе перечитайте конфигурацию.
-      V. Такую строку пишет сессия,        При этом binkd загрузит новый хук и
-      которая началась до того, как binkd  его модули. Перезапуск не нужен.
-      перечитал хук. Слово "restarted"
-      здесь значит и перезапуск binkd, и
-      перечитывание конфигурации.
+      работал. В этом процессе binkd       перечитал конфигурацию. Тогда
+      работает старый хук, версии V2, а    следующие сессии пойдут уже с новым
+      модуль на диске уже новый, версии    хуком. Иначе перечитайте
+      V. Такую строку пишет сессия,        конфигурацию.
+      которая началась до того, как binkd
+      перечитал хук.
 
 Дальше идут строки о звонках. Это тоже строки уровня 1. После строки, которая
 кончается на "the call goes on", хук узел на холд не ставит. binkd продолжает
@@ -549,27 +544,19 @@ loglevel 4. На уровне 2 хук пишет о сбоях, после ко
       Или binkd сообщил код N, которого
       хук не знает. TEXT — ошибка binkd.
 
-    ADDR answered after all; its hold FLAG was there before this call and
+    ADDR answered after all; its hold FLAG was not raised by this call and
         stays
       Один хост не ответил, а следующий    Если холд не нужен:
       ответил. Флаг держит узел на холде,  `sudo quellnet-holds --lift ADDR`.
       но этот звонок его не создавал.
-      Слова "was there before this call"
-      значат только это. Они не значат,
-      что флаг был, когда звонок начался.
       Когда звонок начался, флага на узел
       не было. Значит, флаг создал во
       время звонка сисоп, скрипт или
-      другой процесс binkd. Хук пишет эту
-      строку в двух случаях. В первом
-      флаг создали во время звонка, ещё
-      до сбоя первого хоста. Во втором
-      программа не смогла создать флаг
-      после этого сбоя, а флаг создали
-      позже. Хук удаляет только флаг,
-      который сам создал в этом звонке.
+      другой процесс binkd. Хук удаляет
+      только флаг, который сам создал в
+      этом звонке.
 
-    a host of ADDR answered; its hold FLAG was there before this call and
+    a host of ADDR answered; its hold FLAG was not raised by this call and
         stays; CAUSE
     a host of ADDR answered; its hold FLAG was raised again in this call and
         stays; CAUSE

@@ -93,7 +93,7 @@ session that failed on our side (a full inbound) hold nothing; each is logged at
 Remove the flag and binkd's hold file, or run C<quellnet-holds --lift ADDRESS>. A node can have
 several hosts. When a later host answers in the same call, the hook lifts the hold that an earlier
 host's failure raised. It does so even when the later host answers with a fault that holds
-nothing, such as busy, another node or a refused session. A hold that was there before the call
+nothing, such as busy, another node or a refused session. A flag that the call did not raise
 stays.
 
 =head1 A SYSOP'S OWN HOOKS FILE
@@ -223,8 +223,8 @@ sub quellnet_lib_of {
 }
 
 # Loads Quellnet::NAME, once in a process, and says whether it is there and of this hook's
-# version. A module of another version is refused: binkd runs the hook it loaded at its start
-# until it is restarted, and a newer module beside it would not be the one it was written with.
+# version. A module of another version is refused: binkd runs the hook it loaded until it is
+# reloaded or restarted, and a newer module beside it would not be the one it was written with.
 # The refusal, or why it can't be loaded, is logged once, and the caller holds nothing by it.
 my %quellnet_loaded;
 sub quellnet_load {
@@ -245,15 +245,16 @@ sub quellnet_load {
         $why = '' unless defined $why;
         $why =~ s/ \((?:you may need|\@INC contains).*//s;
         $quellnet_logger->(1, "quellnet: cannot load $quellnet_lib/$file: $why; binkd must be"
-            . ' restarted with the hook and its modules in place, and nothing is held until then');
+            . ' reloaded or restarted with the hook and its modules in place, and nothing is held'
+            . ' until then');
         return $quellnet_loaded{$name} = 0;
     }
     my $version = "Quellnet::$name"->VERSION;
     $version = 'none' unless defined $version;
     if ($version ne $hook_version) {
         $quellnet_logger->(1, "quellnet: $INC{$file} is version $version, not the hook's"
-            . " $hook_version: binkd must be restarted to load the new hook, and nothing is held"
-            . ' until then');
+            . " $hook_version: binkd must be reloaded or restarted to load the new hook, and"
+            . ' nothing is held until then');
         return $quellnet_loaded{$name} = 0;
     }
     return $quellnet_loaded{$name} = 1;

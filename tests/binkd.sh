@@ -300,7 +300,7 @@ scenario_failover_sysop_hold() {
     expect "sysop's hold: the flag is still there" test -f "$flag"
     expect "sysop's hold: not lifted" not logged "answered after all: its hold"
     expect "sysop's hold: it says the hold stays" test "$(said 2 "quellnet: 2:5020/2@fidonet \
-answered after all; its hold $flag was there before this call and stays")" = 1
+answered after all; its hold $flag was not raised by this call and stays")" = 1
     expect "sysop's hold: the flag still holds" test "$(mtime "$flag")" -ge "$stuck_at"
 }
 

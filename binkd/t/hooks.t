@@ -173,10 +173,10 @@ my @calls = (
         ["2 quellnet: no hold for NODE: $aka"], 0, 0],
     ["the sysop's hold, refused, a host answers", {}, ['call', 'sysop',
         [error => 1, 'Connection refused'], [session => 1]], [$raised, '2 quellnet: NODE answered'
-            . ' after all; its hold FLAG was there before this call and stays'], 1, 1],
+            . ' after all; its hold FLAG was not raised by this call and stays'], 1, 1],
     ["the sysop's hold, refused, another node answers", {}, ['call', 'sysop',
         [error => 1, 'Connection refused'], [error => 6, 'Remote has no needed AKA']],
-        [$raised, '2 quellnet: a host of NODE answered; its hold FLAG was there before this call'
+        [$raised, '2 quellnet: a host of NODE answered; its hold FLAG was not raised by this call'
             . " and stays; $aka"], 1, 1],
     ['refused, raised again, another node answers', {}, ['call',
         [error => 1, 'Connection refused'], 'renew', [error => 6, 'Remote has no needed AKA']],

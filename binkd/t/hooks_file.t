@@ -91,16 +91,16 @@ like(perl_out($as_binkd . $loaded, "$work/linked.pl", "$work/flags"),
 # start checks, which need the directory rule too, log the same line before.
 my $held_call = 'our %domain = (fidonet => {path => $ARGV[2], dir => q{out}, defzone => 2});'
     . ' our $addr = q{2:5020/2@fidonet}; print "on_call ", on_call(), "\n";';
-my $refusal = 'is version 9.9.9, not the hook\'s 1.5.0: binkd must be restarted to load the new'
-    . ' hook, and nothing is held until then';
+my $refusal = 'is version 9.9.9, not the hook\'s 1.5.0: binkd must be reloaded or restarted to'
+    . ' load the new hook, and nothing is held until then';
 my @versions = (
     ['Hold', '9.9.9', ["log 1 quellnet: COPY/lib/Quellnet/Hold.pm $refusal"], 1],
     ['Directory', '9.9.9', ["log 1 quellnet: COPY/lib/Quellnet/Directory.pm $refusal"], 1,
         'start'],
     ['Name', '9.9.9', ["log 1 quellnet: COPY/lib/Quellnet/Name.pm $refusal"], 1],
     ['Hold', undef, ['log 1 quellnet: cannot load COPY/lib/Quellnet/Hold.pm: Can\'t locate'
-        . ' Quellnet/Hold.pm in @INC; binkd must be restarted with the hook and its modules in'
-        . ' place, and nothing is held until then'], 1],
+        . ' Quellnet/Hold.pm in @INC; binkd must be reloaded or restarted with the hook and its'
+        . ' modules in place, and nothing is held until then'], 1],
     ['Hold', '1.5.0', ['log 1 quellnet: 2:5020/2@fidonet is held until UNTIL by FLAG; binkd holds'
         . ' it by COPY/out/139c0002.hld'], 0],
 );

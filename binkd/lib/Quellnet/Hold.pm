@@ -232,8 +232,10 @@ sub hold_session {
 # ---- the lift ----
 
 # A later host of the node answered: the flag this call claimed is removed, if no later raise
-# renewed it; a hold that was there before the call stays. A fault that the answer showed (a
-# set-up fault, busy) is named in the same line, once per call, or alone where there is no hold.
+# renewed it. A flag that this call did not raise stays. No flag held the node when the call
+# began, or the call would have been skipped, so another process made that flag during the call.
+# A fault that the answer showed (a set-up fault, busy) is named in the same line, once per call,
+# or alone where there is no hold.
 sub lift_claim {
     my ($context, $node, $fault) = @_;
     my $call = $context->{call};
@@ -246,10 +248,10 @@ sub lift_claim {
         if (!defined Quellnet::Name::live_until($time, time)) {
             $log->(2, "quellnet: no hold for $node: $fault") if defined $fault;
         } elsif (defined $fault) {
-            $log->(2, "quellnet: a host of $node answered; its hold $flag was there before this"
+            $log->(2, "quellnet: a host of $node answered; its hold $flag was not raised by this"
                 . " call and stays; $fault");
         } else {
-            $log->(2, "quellnet: $node answered after all; its hold $flag was there before"
+            $log->(2, "quellnet: $node answered after all; its hold $flag was not raised by"
                 . ' this call and stays');
         }
         return;
