@@ -191,7 +191,7 @@ readme_shell_call() {
     run_sh "$call" ADDRESS=2:5020/2@fidonet PATH="$work/logbin"
     expect "$name: shell call where quellnet can't run fails and says so" \
         test "$status" = 127 -a -z "$out" \
-        -a "${err##*$'\n'}" = "quellnet did not run for 2:5020/2.0 (status 127)"
+        -a "${err##*$'\n'}" = "quellnet failed for 2:5020/2.0 (status 127)"
     rm -f "$spool"/* "$work/syslog"
 }
 
