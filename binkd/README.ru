@@ -61,7 +61,10 @@ binkd.service. Без systemd его запускает скрипт /etc/init.d
 1. Сначала поставьте binkd: `sudo apt install binkd`. Пакет binkd создаёт
    пользователя ftn и спул /var/spool/ftn. Потом пакет quellnet создаёт
    каталог флагов в /var/spool/ftn.
-2. Поставьте пакет: `sudo apt install ./quellnet_1.5.0_amd64.deb`.
+2. Поставьте пакет:
+   `sudo apt install ./quellnet_1.5.0_$(dpkg --print-architecture).deb`.
+   Чтобы поставить тот же .deb ещё раз, например когда пропали его файлы,
+   выполните `sudo dpkg -i ./quellnet_1.5.0_$(dpkg --print-architecture).deb`.
 3. Добавьте в /etc/binkd/binkd.cfg одну строку:
 
        perl-hooks /usr/share/quellnet/binkd/quellnet.pl
@@ -388,11 +391,12 @@ changed! Reloading configuration...". binkd, который и слушает п
 
     cannot load D/Quellnet/M.pm: WHY; binkd must be reloaded or restarted with
         the hook and its modules in place, and nothing is held until then
-      Модуля M нет в каталоге D, или Perl  Поставьте .deb заново: `sudo dpkg -i
-      не может его скомпилировать.         quellnet_1.5.0_amd64.deb`. Если
-      Причину называет WHY. Пока binkd не  ставили из tar.gz, скопируйте
-      загрузит хук заново, узлы на холд    contrib/binkd/lib заново. Потом
-      не ставятся.                         перечитайте конфигурацию.
+      Модуля M нет в каталоге D, или Perl  Поставьте .deb заново командой
+      не может его скомпилировать.         dpkg -i, как в шаге 2 раздела
+      Причину называет WHY. Пока binkd не  «Установка». Если ставили из
+      загрузит хук заново, узлы на холд    tar.gz, скопируйте contrib/binkd/lib
+      не ставятся.                         заново. Потом перечитайте
+                                           конфигурацию.
 
     D/Quellnet/M.pm is version MODV, not the hook's HOOKV: binkd must be
         reloaded or restarted to load the new hook, and nothing is held until
@@ -1008,11 +1012,12 @@ line N". FILE и N указывают на строку include.
 
     cannot find its modules: none of PATHS holds Quellnet/User.pm and the
         hook's Quellnet/Name.pm
-      quellnet-holds состоит из модулей в  Поставьте .deb заново: `sudo dpkg -i
-      lib рядом с файлом хуков. Там же     quellnet_1.5.0_amd64.deb`. Если вы
-      она берёт модули хука: по ним она    ставили из tar.gz, скопируйте
-      составляет имена флагов и файлов     contrib/binkd/lib заново, как
-      холда. Команда искала в трёх         описано в README проекта.
+      quellnet-holds состоит из модулей в  Поставьте .deb заново командой
+      lib рядом с файлом хуков. Там же     dpkg -i, как в шаге 2 раздела
+      она берёт модули хука: по ним она    «Установка». Если вы ставили из
+      составляет имена флагов и файлов     tar.gz, скопируйте contrib/binkd/lib
+      холда. Команда искала в трёх         заново, как описано в README
+                                           проекта.
       каталогах PATHS. Ни в одном нет и
       её модулей, и модулей хука.
 
