@@ -540,9 +540,10 @@ probes=(2:5020/123.4 2:5020/123.0 2:5020/123.44 2:5020/123 2:5020/12.0 2:5020/12
     2:5020/1.0 2:5020/212.0 2:5020/999.0 2:5020/.0 2:5021/123.0 1:5020/123.0 3:5020/123.5
     2:1/5020.0 1:1/5020.0 2:50/123.0 2:70/123.0 2:500/123.0 2:50200/1.0 2:5020/5.5 1:1/1.5)
 manual_masks() {
-    # Each entry: ".TP", ".B MASK", then "PATTERN, what it selects".
+    # Each entry: ".TP", ".B MASK", a ".br" or none, then "PATTERN, what it selects".
     local entries line mask pattern yes no address tool_says by_pattern said want
     entries=$(awk '
+        $0 == ".br" { next }
         prev2 == ".TP" && prev1 ~ /^\.B / && $1 ~ /^!?[^ ,]*:[^ ,]*\/[^ ,]*\.[^ ,]*,$/ {
             mask = substr(prev1, 4); pattern = $1; sub(/,$/, "", pattern)
             gsub(/\\-/, "-", mask); print mask " " pattern
