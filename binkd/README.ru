@@ -517,7 +517,7 @@ changed! Reloading configuration...". binkd, который и слушает п
       строку при каждом звонке.
 
     ADDR is held until 22/12 06:30:45 by FLAG; binkd's hold file HLDFILE can't
-        be written (a symbolic link on its way), so each call is skipped here
+        be written (a symbolic link on the path), so each call is skipped here
       Каталог .pnt узла или аутбаунд       Замените ссылку настоящим каталогом.
       другой зоны — символическая ссылка.
       Через неё хук ничего не пишет.
@@ -945,7 +945,7 @@ line N". FILE и N указывают на строку include.
     FILE: line N: domain DOMAIN is defined twice
     FILE: line N: domain DOMAIN is an alias for DOMAIN2, which no domain line
         before it defines
-    FILE: line N: an address line names an address at least
+    FILE: line N: an address line must name at least one address
     FILE: line N: no domain line comes before this address line, as binkd
         requires
     FILE: line N: WORD is not an address
@@ -960,10 +960,6 @@ line N". FILE и N указывают на строку include.
         requires
       Эту строку не примет и binkd. Что в  Исправьте строку. `binkd -d FILE`
       ней не так, сказано в сообщении.     покажет, как binkd читает файл.
-      Сообщения приведены так, как их
-      пишет команда. Первое сообщение об
-      адресе значит, что в строке address
-      должен быть хотя бы один адрес.
 
     perl-var quellnet_flags X is not an absolute directory, optionally
         followed by /.EXT
@@ -985,7 +981,7 @@ line N". FILE и N указывают на строку include.
       пользователя binkd. Она ничего не    --user.
       удалила.
 
-    binkd's user can't be told: the outbound D is a symbolic link that another
+    cannot find binkd's user: the outbound D is a symbolic link that another
         user could have made. Name it with --user.
       Команда запущена от root и не        Укажите пользователя binkd в --user
       смогла определить пользователя       или замените ссылки в спуле
@@ -993,10 +989,9 @@ line N". FILE и N указывают на строку include.
       аутбаунда и каталога флагов. На
       каждом пути к ним есть ссылка,
       которая может вести в каталог
-      другого пользователя. Слово "told"
-      в строке значит «определить», а
-      "it" — пользователь binkd. Команда
-      ничего не удалила.
+      другого пользователя. Слово "it" в
+      строке — пользователь binkd.
+      Команда ничего не удалила.
 
     --lift needs the addresses of the nodes to lift
     unknown option: --bogus
@@ -1058,7 +1053,7 @@ line N". FILE и N указывают на строку include.
       D" вместо "the outbound D".
 
     warning: not reading D: a symbolic link
-    warning: not reading HLDFILE: a symbolic link on its way
+    warning: not reading HLDFILE: a symbolic link on the path
     warning: cannot read the directory D: WHY, so nothing in it is listed
       Каталог .pnt узла или аутбаунд       Замените ссылку настоящим каталогом
       другой зоны — ссылка, или            или поправьте права.
@@ -1076,7 +1071,7 @@ line N". FILE и N указывают на строку include.
       строках может стоять и каталог
       флагов.
 
-    not removing HLDFILE: a symbolic link on its way
+    not removing HLDFILE: a symbolic link on the path
     cannot remove SPOOLFILE: WHY
       --lift не смог удалить файл. Узел    Устраните причину и снимите холд
       может остаться на холде.             ещё раз.

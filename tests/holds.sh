@@ -415,7 +415,7 @@ rm -rf "$outb/139c0009.pnt"
 ln -s "$work/elsewhere" "$outb/139c0009.pnt"
 holds -c client.cfg 2:5020/9.1@fidonet
 outcome "linked point directory: not listed through" 0 "$(line "${point[0]}" "${point[1]}" "")"$'\n' \
-    "quellnet-holds: warning: not reading ${point[2]}: a symbolic link on its way"
+    "quellnet-holds: warning: not reading ${point[2]}: a symbolic link on the path"
 holds -c client.cfg
 expect "linked point directory: nothing from it in the full listing" \
     not grep -qF -e "$work/elsewhere" -e "139c0009.pnt/" <<<"$out"
@@ -424,7 +424,7 @@ expect "linked point directory: the full listing says why" grep -qxF \
 holds -c client.cfg --lift 2:5020/9.1@fidonet
 expect "linked point directory: not lifted through, status 1" test "$status" = 1
 expect "linked point directory: says why" grep -qxF \
-    "quellnet-holds: not removing ${point[2]}: a symbolic link on its way" <<<"$err"
+    "quellnet-holds: not removing ${point[2]}: a symbolic link on the path" <<<"$err"
 expect "linked point directory: the file it leads to stays" test -f "$work/elsewhere/00000001.hld"
 rm "$outb/139c0009.pnt"
 
@@ -630,7 +630,7 @@ while [ "$lifts" -lt 200 ] || [ $((SECONDS - started)) -lt 30 ]; do
     holds -c "$conf_dir/debian.cfg" --lift 2:5020/2.1@fidonet
     lifts=$((lifts + 1))
     case $out in *": removed "*) removed=$((removed + 1)) ;; esac
-    case $err in *"a symbolic link on its way"*) linked=$((linked + 1)) ;; esac
+    case $err in *"a symbolic link on the path"*) linked=$((linked + 1)) ;; esac
     case $err in *"Permission denied"*) denied=$((denied + 1)) ;; esac
     if [ ! -e "$victim/00000001.hld" ]; then
         outside=$((outside + 1))
@@ -666,7 +666,7 @@ as_account mv "$sflags" "$spool/flags.real"
 as_account mv "$sout" "$spool/out.real"
 as_account ln -s "$victim" "$sflags"
 as_account ln -s "$victim" "$sout"
-untold="quellnet-holds: binkd's user can't be told: the outbound $sout is a symbolic link that \
+untold="quellnet-holds: cannot find binkd's user: the outbound $sout is a symbolic link that \
 another user could have made, and the flag directory $sflags is a symbolic link that another user \
 could have made. Name it with --user."
 denied="quellnet-holds: cannot remove $sflags/00321c45.hat: Permission denied
@@ -768,8 +768,8 @@ as_account mkdir "$rootspool"
 as_account ln -s "$victim" "$rootspool/out"
 as_account ln -s "$victim" "$rootspool/flags"
 holds -c "$conf_dir/rootbinkd.cfg" --lift 2:5020/2@fidonet
-outcome "a root binkd's spool redirected: refused" 2 "" "quellnet-holds: binkd's user can't be \
-told: the outbound $rootspool/out is a symbolic link that another user could have made, and the \
+outcome "a root binkd's spool redirected: refused" 2 "" "quellnet-holds: cannot find binkd's \
+user: the outbound $rootspool/out is a symbolic link that another user could have made, and the \
 flag directory $rootspool/flags is a symbolic link that another user could have made. Name it \
 with --user."
 expect "a root binkd's spool redirected: root's directory intact" victim_intact
@@ -804,7 +804,7 @@ third_config third-out "$spool3/binkd/outb" "$spool3/flags"
 third_config third-root "$work/rootlinks/binkd/outb" "$work/rootlinks/binkd/flags"
 through="passes through the symbolic link $spool3/binkd, which another user could have made"
 third_cases=( # configuration | status | the third account's files stay | stdout | stderr
-    "third-both|2|yes||quellnet-holds: binkd's user can't be told: the outbound \
+    "third-both|2|yes||quellnet-holds: cannot find binkd's user: the outbound \
 $spool3/binkd/outb $through, and the flag directory $spool3/binkd/flags $through. Name it with \
 --user."
     "third-out|1|yes||quellnet-holds: cannot remove $spool3/binkd/outb/139c0002.hld: Permission \

@@ -208,7 +208,7 @@ my @domains_of = ( # lines | our addresses - the nodes, or the error
     ['domain g /x 2|address 5020/1', 'line 2: 5020/1 lacks a zone or net, which an address line'
         . ' must give'],
     ['domain g /x 2|address .1', 'line 2: .1 lacks a zone or net, which an address line must give'],
-    ['domain g /x 2|address', 'line 2: an address line names an address at least'],
+    ['domain g /x 2|address', 'line 2: an address line must name at least one address'],
     ['address 2:1/1', 'line 1: no domain line comes before this address line, as binkd requires'],
 );
 for (@domains_of) {
@@ -325,7 +325,7 @@ is(walked("$work/open/link/b/c.cfg"), "$work/open/link/b/c.cfg is refused: the s
     . " $work/open/link lies in a directory that others can change\n",
     'a link in a directory that others can write is not followed');
 symlink "$walk/loop", "$walk/loop" or die;
-is(walked("$walk/loop"), "cannot read $walk/loop: too many symbolic links on its way\n",
+is(walked("$walk/loop"), "cannot read $walk/loop: too many symbolic links on the path\n",
     'a loop of links ends');
 
 SKIP: {

@@ -52,7 +52,7 @@ ok(!defined $why && -f $file, "another zone's point: its outbound and directory 
 mkdir "$spool/elsewhere" or die;
 symlink "$spool/elsewhere", "$spool/out/139c0005.pnt" or die;
 ($file, $why) = Quellnet::Hold::keep_hold(context(), '2:5020/5.1@fidonet', $now);
-is($why, 'a symbolic link on its way', "a point's directory that is a link is not written through");
+is($why, 'a symbolic link on the path', "a point's directory that is a link is not written through");
 ok(!-e "$spool/elsewhere/00000001.hld", 'nothing written where the link leads');
 system('mkfifo', "$spool/out/139c0006.hld") == 0 or die;
 my $started = time;

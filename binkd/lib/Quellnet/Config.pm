@@ -238,7 +238,7 @@ sub walk {
         my @seen = lstat $name or die "cannot read $file: $!\n";
         $between->($at) if defined $between;
         if (-l _) {
-            die "cannot read $file: too many symbolic links on its way\n" if ++$links > $link_limit;
+            die "cannot read $file: too many symbolic links on the path\n" if ++$links > $link_limit;
             my @state = Quellnet::Directory::directory_state($path, (stat '.')[4]);
             die "$file is refused: the symbolic link $at lies in a directory that others can"
                 . " change\n" unless $state[0] eq 'ok';
@@ -648,7 +648,7 @@ sub outbound {
 # One address twice is one.
 sub config_address {
     my ($setup, $at, @words) = @_;
-    die "$at: an address line names an address at least\n" unless @words;
+    die "$at: an address line must name at least one address\n" unless @words;
     die "$at: no domain line comes before this address line, as binkd requires\n"
         unless @{$setup->{domain_list}};
     for my $text (@words) {

@@ -128,7 +128,7 @@ Quellnet::Directory - whether a flag directory or an outbound is safe to hold fr
 =head1 DESCRIPTION
 
 A directory is safe for binkd's user when no one but that user and root could write it, or
-replace it through a directory above it or a symbolic link on its way. A sticky directory above,
+replace it through a directory above it or a symbolic link on the path. A sticky directory above,
 such as F</tmp>, doesn't count. Under root, a directory that its group can write is unsafe too.
 The module keeps no state and runs nothing when it is loaded; it needs L<Quellnet::Name> loaded
 before it.

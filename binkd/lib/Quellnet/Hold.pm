@@ -89,7 +89,7 @@ sub keep_hold {
     my $zone = $context->{domain}{$domain_name}{defzone};
     my $file = Quellnet::HoldFile::hold_file($outbound, defined $zone ? $zone : 0, $binkd_address);
     return ('(none)', "no hold file for $binkd_address") unless defined $file;
-    return ($file, 'a symbolic link on its way') if through_link($file, $outbound);
+    return ($file, 'a symbolic link on the path') if through_link($file, $outbound);
     return ($file) if hold_time($file) >= $until;
     my ($directory) = $file =~ m{\A(.*)/}s;
     if ($> == 0) {

@@ -41,7 +41,7 @@ sub binkd_uid {
             : "$what $directory passes through the symbolic link $link, which another user could"
             . ' have made';
     }
-    die "binkd's user can't be told: ", join(', and ', @untold), ". Name it with --user.\n"
+    die "cannot find binkd's user: ", join(', and ', @untold), ". Name it with --user.\n"
         if @untold && ($> == 0 || $< == 0);
     return $>;
 }
@@ -183,7 +183,7 @@ sub readable_hold_file {
     my $file = hold_file($setup, $address);
     return unless defined $file && enters_outbound($setup, $address);
     return $file unless through_link($setup, $address, $file);
-    print {*STDERR} "quellnet-holds: warning: not reading $file: a symbolic link on its way\n"
+    print {*STDERR} "quellnet-holds: warning: not reading $file: a symbolic link on the path\n"
         if $tell;
     return;
 }
@@ -286,7 +286,7 @@ sub lift {
         my @removed;
         for my $file (@files) {
             if (through_link($setup, $address, $file)) {
-                print {*STDERR} "quellnet-holds: not removing $file: a symbolic link on its way\n";
+                print {*STDERR} "quellnet-holds: not removing $file: a symbolic link on the path\n";
                 $all_gone = 0;
             } elsif (unlink $file) {
                 push @removed, $file;
