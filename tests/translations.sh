@@ -34,7 +34,7 @@ declare -A russian=(
     [EXAMPLES]="ПРИМЕРЫ" ["SEE ALSO"]="СМОТРИТЕ ТАКЖЕ"
     ["What holds a node"]="Что держит узел на холде" ["Listing and lifting"]="Список и снятие холда"
     [Addresses]="Адреса" ["binkd's user"]="Пользователь binkd"
-    ["Reading binkd's configuration"]="Как читается конфигурация binkd"
+    ["READING THE CONFIGURATION"]="ЧТЕНИЕ КОНФИГУРАЦИИ" [SECURITY]="БЕЗОПАСНОСТЬ"
     ["Running as root"]="Запуск от root"
 )
 
