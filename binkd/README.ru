@@ -314,8 +314,7 @@ binkd с ключом -C сам перечитывает конфигураци�
       MODV      версия модуля на диске
       HOOKV     версия хука, с которым работает процесс binkd
 
-В строках хука слова "its hold FLAG" означают флаг узла FLAG. В строке о
-quellnet_flags "/.EXT" написано буквально.
+В строке о quellnet_flags "/.EXT" написано буквально.
 
 Первые строки сообщают об ошибке в настройке или в каталоге. Это строки
 уровня 1. binkd пишет строку уровня 1 при loglevel 1 и выше. Хук ищет такие ошибки
@@ -590,21 +589,21 @@ quellnet_flags "/.EXT" написано буквально.
       узла или аутбаунд другой зоны, эта
       строка называет его впервые.
 
-    ADDR answered after all: its hold FLAG is lifted
+    ADDR answered after all: its flag FLAG is removed
       У узла несколько хостов. Один не     Ничего.
       ответил, и программа создала флаг.
       Следующий хост ответил в том же
       звонке, и хук снял холд.
 
-    ADDR answered after all, but its hold FLAG can't be lifted: WHY
+    ADDR answered after all, but its flag FLAG can't be removed: WHY
       Следующий хост ответил, но хук не    Устраните причину, например права
       смог удалить флаг. WHY — причина.    каталога флагов. Пользователь binkd
       Узел останется на холде до           должен иметь право удалить флаг.
       конца часа.                          Потом выполните `sudo quellnet-holds
                                            --lift ADDR`.
 
-    a host of ADDR answered, so its hold FLAG is lifted; CAUSE
-    a host of ADDR answered, but its hold FLAG can't be lifted: WHY; CAUSE
+    a host of ADDR answered, so its flag FLAG is removed; CAUSE
+    a host of ADDR answered, but its flag FLAG can't be removed: WHY; CAUSE
       Один хост не ответил, а следующий    Что значит CAUSE, сказано в строке
       ответил с ошибкой, после которой     "no hold for" с той же причиной.
       холд не ставится. CAUSE — эта        Если флаг остался, устраните причину
@@ -669,7 +668,7 @@ loglevel 4. На уровне 2 хук пишет о сбоях, после ко
       которого хук не знает. TEXT —
       ошибка binkd.
 
-    ADDR answered after all; its hold FLAG was not raised by this call and
+    ADDR answered after all; its flag FLAG was not made by this call and
         stays
       Один хост не ответил, а следующий    Если холд не нужен: `sudo
       ответил. Флаг держит узел на холде,  quellnet-holds --lift ADDR`.
@@ -681,9 +680,9 @@ loglevel 4. На уровне 2 хук пишет о сбоях, после ко
       флаг, который программа создала в
       этом звонке.
 
-    a host of ADDR answered; its hold FLAG was not raised by this call and
+    a host of ADDR answered; its flag FLAG was not made by this call and
         stays; CAUSE
-    a host of ADDR answered; its hold FLAG was raised again in this call and
+    a host of ADDR answered; its flag FLAG was made again in this call and
         stays; CAUSE
       Следующий хост ответил с ошибкой     Как в строке выше. Что значит CAUSE,
       CAUSE. Первая форма возникает так    сказано в строке "no hold for" с той
@@ -1024,7 +1023,7 @@ line N". FILE и N указывают на строку include.
       удалила.
 
     cannot find binkd's user: the outbound D is a symbolic link that another
-        user could have made. Name it with --user.
+        user could have made. Name binkd's user with --user.
       При запуске от root команда не       Укажите пользователя binkd в --user
       смогла определить пользователя       или замените ссылки в спуле
       binkd. Она смотрит на владельца      каталогами.
@@ -1163,8 +1162,8 @@ line N". FILE и N указывают на строку include.
 ошибок: «занято», не тот узел, отвергнутая сессия или аутентификация, которую
 удалённая сторона не может пройти. В этих четырёх случаях на следующем хосте
 ответила система. Значит, этот хост доступен, и холд только спрятал бы ошибку.
-Эту ошибку называет строка "a host of ADDR answered, so its hold FLAG is
-lifted; CAUSE". После любой другой ошибки на следующем хосте, например при
+Эту ошибку называет строка "a host of ADDR answered, so its flag FLAG is
+removed; CAUSE". После любой другой ошибки на следующем хосте, например при
 переполненном инбаунде, флаг остаётся. Хук никогда не удаляет флаг, который
 создал сисоп, скрипт или другой процесс binkd.
 

@@ -240,7 +240,7 @@ scenario_failover_lifts() {
     expect "first host refuses: the hold raised" logged "QUELLNET: trafic for 2:5020/2 hold"
     expect "second host answers: the session" logged "done (to 2:5020/2@fidonet, OK"
     expect "second host answers: the hold is lifted" test "$(said 1 "quellnet: 2:5020/2@fidonet \
-answered after all: its hold $(flag_of 2:5020/2.0 "$conf_dir/failover/flags") is lifted")" = 1
+answered after all: its flag $(flag_of 2:5020/2.0 "$conf_dir/failover/flags") is removed")" = 1
     expect "second host answers: no flag stays" test -z "$(flags_in failover)"
     expect "second host answers: no hold file" test -z "$(hold_files failover)"
 }
@@ -262,7 +262,7 @@ scenario_failover_other_node() {
     expect "other node: the hold raised" logged "QUELLNET: trafic for 2:5020/28 hold"
     expect "other node: binkd says who answered" logged "remote has no such AKA"
     expect "other node: the hold lifted, as a host answered, and the fault named" test "$(said 1 \
-        "quellnet: a host of 2:5020/28@fidonet answered, so its hold $flag is lifted; it is not \
+        "quellnet: a host of 2:5020/28@fidonet answered, so its flag $flag is removed; it is not \
 the node we called, a set-up fault to mend (Remote has no needed AKA)")" = 1
     expect "other node: no line says there is no hold" not logged "no hold for"
     expect "other node: no flag stays" test -z "$(flags_in otherfail)"
@@ -298,9 +298,9 @@ scenario_failover_sysop_hold() {
         logged "connection to 2:5020/2@fidonet failed: Connection refused"
     expect "sysop's hold: the second host answered" logged "done (to 2:5020/2@fidonet, OK"
     expect "sysop's hold: the flag is still there" test -f "$flag"
-    expect "sysop's hold: not lifted" not logged "answered after all: its hold"
+    expect "sysop's hold: not lifted" not logged "answered after all: its flag"
     expect "sysop's hold: it says the hold stays" test "$(said 2 "quellnet: 2:5020/2@fidonet \
-answered after all; its hold $flag was not raised by this call and stays")" = 1
+answered after all; its flag $flag was not made by this call and stays")" = 1
     expect "sysop's hold: the flag still holds" test "$(mtime "$flag")" -ge "$stuck_at"
 }
 

@@ -668,7 +668,7 @@ as_account ln -s "$victim" "$sflags"
 as_account ln -s "$victim" "$sout"
 untold="quellnet-holds: cannot find binkd's user: the outbound $sout is a symbolic link that \
 another user could have made, and the flag directory $sflags is a symbolic link that another user \
-could have made. Name it with --user."
+could have made. Name binkd's user with --user."
 denied="quellnet-holds: cannot remove $sflags/00321c45.hat: Permission denied
 quellnet-holds: cannot remove $sout/139c0002.hld: Permission denied"
 unread="quellnet-holds: warning: cannot read the directory $sflags: Permission denied, so nothing in \
@@ -770,8 +770,8 @@ as_account ln -s "$victim" "$rootspool/flags"
 holds -c "$conf_dir/rootbinkd.cfg" --lift 2:5020/2@fidonet
 outcome "a root binkd's spool redirected: refused" 2 "" "quellnet-holds: cannot find binkd's \
 user: the outbound $rootspool/out is a symbolic link that another user could have made, and the \
-flag directory $rootspool/flags is a symbolic link that another user could have made. Name it \
-with --user."
+flag directory $rootspool/flags is a symbolic link that another user could have made. Name \
+binkd's user with --user."
 expect "a root binkd's spool redirected: root's directory intact" victim_intact
 }
 # ---- binkd's user judged over the whole path ----
@@ -805,8 +805,8 @@ third_config third-root "$work/rootlinks/binkd/outb" "$work/rootlinks/binkd/flag
 through="passes through the symbolic link $spool3/binkd, which another user could have made"
 third_cases=( # configuration | status | the third account's files stay | stdout | stderr
     "third-both|2|yes||quellnet-holds: cannot find binkd's user: the outbound \
-$spool3/binkd/outb $through, and the flag directory $spool3/binkd/flags $through. Name it with \
---user."
+$spool3/binkd/outb $through, and the flag directory $spool3/binkd/flags $through. Name binkd's \
+user with --user."
     "third-out|1|yes||quellnet-holds: cannot remove $spool3/binkd/outb/139c0002.hld: Permission \
 denied"
     "third-root|0|no|2:5020/2@fidonet: removed $work/rootlinks/binkd/flags/00321c45.hat and \

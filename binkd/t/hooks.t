@@ -151,36 +151,36 @@ my @calls = (
     ['broken off', {}, ['call', [error => 4, 'connection closed by foreign host'], [session => 0]],
         [$raised], 1, 1],
     ['refused, then a host answers', {}, ['call', [error => 1, 'Connection refused'],
-        [session => 1]], [$raised, '1 quellnet: NODE answered after all: its hold FLAG is lifted'],
+        [session => 1]], [$raised, '1 quellnet: NODE answered after all: its flag FLAG is removed'],
         0, 1],
     ['refused, then another node answers', {}, ['call', [error => 1, 'Connection refused'],
         [error => 6, 'Remote has no needed AKA'], [session => 0]],
-        [$raised, "1 quellnet: a host of NODE answered, so its hold FLAG is lifted; $aka"], 0, 1],
+        [$raised, "1 quellnet: a host of NODE answered, so its flag FLAG is removed; $aka"], 0, 1],
     ['refused, then busy', {}, ['call', [error => 1, 'Connection refused'],
         [error => 3, 'got M_BSY: Too many servers'], [session => 0]],
-        [$raised, '1 quellnet: a host of NODE answered, so its hold FLAG is lifted; it answered'
+        [$raised, '1 quellnet: a host of NODE answered, so its flag FLAG is removed; it answered'
             . ' busy, which anyone can cause (got M_BSY: Too many servers)'], 0, 1],
     ['refused, then a refused session', {}, ['call', [error => 1, 'Connection refused'],
         [error => 2, 'Bad password'], [session => 0]],
-        [$raised, '1 quellnet: a host of NODE answered, so its hold FLAG is lifted; it refused the'
+        [$raised, '1 quellnet: a host of NODE answered, so its flag FLAG is removed; it refused the'
             . ' session, a set-up fault to mend (Bad password)'], 0, 1],
     ['refused, then no CRAM-MD5', {}, ['call', [error => 1, 'Connection refused'],
         [error => 7, 'CRAM-MD5 is not supported by remote'], [session => 0]],
-        [$raised, "1 quellnet: a host of NODE answered, so its hold FLAG is lifted; it can't"
+        [$raised, "1 quellnet: a host of NODE answered, so its flag FLAG is removed; it can't"
             . ' authenticate as our node line asks, a set-up fault to mend (CRAM-MD5 is not'
             . ' supported by remote)'], 0, 1],
     ['another node answers', {}, ['call', [error => 6, 'Remote has no needed AKA'], [session => 0]],
         ["2 quellnet: no hold for NODE: $aka"], 0, 0],
     ["the sysop's hold, refused, a host answers", {}, ['call', 'sysop',
         [error => 1, 'Connection refused'], [session => 1]], [$raised, '2 quellnet: NODE answered'
-            . ' after all; its hold FLAG was not raised by this call and stays'], 1, 1],
+            . ' after all; its flag FLAG was not made by this call and stays'], 1, 1],
     ["the sysop's hold, refused, another node answers", {}, ['call', 'sysop',
         [error => 1, 'Connection refused'], [error => 6, 'Remote has no needed AKA']],
-        [$raised, '2 quellnet: a host of NODE answered; its hold FLAG was not raised by this call'
+        [$raised, '2 quellnet: a host of NODE answered; its flag FLAG was not made by this call'
             . " and stays; $aka"], 1, 1],
     ['refused, raised again, another node answers', {}, ['call',
         [error => 1, 'Connection refused'], 'renew', [error => 6, 'Remote has no needed AKA']],
-        [$raised, '2 quellnet: a host of NODE answered; its hold FLAG was raised again in this call'
+        [$raised, '2 quellnet: a host of NODE answered; its flag FLAG was made again in this call'
             . " and stays; $aka"], 1, 1],
     ['refused, lifted by the sysop, another node answers', {}, ['call',
         [error => 1, 'Connection refused'], 'lift', [error => 6, 'Remote has no needed AKA']],

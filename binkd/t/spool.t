@@ -123,7 +123,7 @@ sub outbounds_at {
 my $root = $> == 0;
 my ($owned, $flags_owned) = ((stat "$work/owned")[4], (stat "$work/flags-owned")[4]);
 my $untold = "cannot find binkd's user: the outbound $work/others/link is a symbolic link that"
-    . " another user could have made. Name it with --user.\n";
+    . " another user could have made. Name binkd's user with --user.\n";
 my @users = ( # set-up | --user | uid, or the error
     [outbounds_at("$work/owned"), undef, $owned],
     [outbounds_at("$work/none", "$work/owned"), undef, $>],

@@ -248,10 +248,10 @@ sub lift_claim {
         if (!defined Quellnet::Name::live_until($time, time)) {
             $log->(2, "quellnet: no hold for $node: $fault") if defined $fault;
         } elsif (defined $fault) {
-            $log->(2, "quellnet: a host of $node answered; its hold $flag was not raised by this"
+            $log->(2, "quellnet: a host of $node answered; its flag $flag was not made by this"
                 . " call and stays; $fault");
         } else {
-            $log->(2, "quellnet: $node answered after all; its hold $flag was not raised by"
+            $log->(2, "quellnet: $node answered after all; its flag $flag was not made by"
                 . ' this call and stays');
         }
         return;
@@ -263,7 +263,7 @@ sub lift_claim {
     if (!@status || $status[0] != $device || $status[1] != $inode || $status[9] != $time) {
         return unless defined $fault;
         if (@status) {
-            $log->(2, "quellnet: a host of $node answered; its hold $flag was raised again in"
+            $log->(2, "quellnet: a host of $node answered; its flag $flag was made again in"
                 . " this call and stays; $fault");
         } else {
             $log->(2, "quellnet: no hold for $node: $fault");
@@ -273,14 +273,14 @@ sub lift_claim {
     my $lifted = unlink $flag;
     my $why = "$!";
     if (defined $fault && $lifted) {
-        $log->(1, "quellnet: a host of $node answered, so its hold $flag is lifted; $fault");
+        $log->(1, "quellnet: a host of $node answered, so its flag $flag is removed; $fault");
     } elsif (defined $fault) {
-        $log->(1, "quellnet: a host of $node answered, but its hold $flag can't be lifted:"
+        $log->(1, "quellnet: a host of $node answered, but its flag $flag can't be removed:"
             . " $why; $fault");
     } elsif ($lifted) {
-        $log->(1, "quellnet: $node answered after all: its hold $flag is lifted");
+        $log->(1, "quellnet: $node answered after all: its flag $flag is removed");
     } else {
-        $log->(1, "quellnet: $node answered after all, but its hold $flag can't be lifted:"
+        $log->(1, "quellnet: $node answered after all, but its flag $flag can't be removed:"
             . " $why");
     }
     return;

@@ -41,7 +41,7 @@ sub binkd_uid {
             : "$what $directory passes through the symbolic link $link, which another user could"
             . ' have made';
     }
-    die "cannot find binkd's user: ", join(', and ', @untold), ". Name it with --user.\n"
+    die "cannot find binkd's user: ", join(', and ', @untold), ". Name binkd's user with --user.\n"
         if @untold && ($> == 0 || $< == 0);
     return $>;
 }
