@@ -101,20 +101,7 @@ ok(@phrases >= 20, 'the phrases found (' . @phrases . ')');
 # The guide's log lines: in its "Log lines" section, a table whose rows are each a line indented
 # by four, with the lines indented by eight that go on with it, and under it what happened and
 # what to do, indented by six.
-sub guide_lines {
-    my ($path) = @_;
-    my ($section) = slurp($path) =~ /\n(?:Log lines|Строки лога)\n-+\n(.*?)(?:\n\S[^\n]*\n-+\n|\z)/s
-        or return ();
-    my @found;
-    for my $line (split /\n/, $section) {
-        if ($line =~ /\A {4}(\S.*)\z/) {
-            push @found, $1;
-        } elsif ($line =~ /\A {8}(\S.*)\z/ && @found) {
-            $found[-1] .= " $1";
-        }
-    }
-    return @found;
-}
+sub guide_lines { my ($path) = @_; return section_lines($path, 'Log lines', 'Строки лога'); }
 
 for my $guide ('binkd/README', 'binkd/README.ru') {
     my @guide = guide_lines("$top/$guide");
@@ -135,8 +122,9 @@ for my $guide ('binkd/README', 'binkd/README.ru') {
 # quellnet-holds says" section. Each run of two words or more between the string's variables
 # stands in one of the section's lines.
 sub section_lines {
-    my ($path, $title) = @_;
-    my ($section) = slurp($path) =~ /\n\Q$title\E\n-+\n(.*?)(?:\n\S[^\n]*\n-+\n|\z)/s
+    my ($path, @titles) = @_;
+    my $title = join '|', map { quotemeta } @titles;
+    my ($section) = slurp($path) =~ /\n(?:$title)\n-+\n(.*?)(?:\n\S[^\n]*\n-+\n|\z)/s
         or return ();
     my @found;
     for my $line (split /\n/, $section) {

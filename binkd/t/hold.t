@@ -11,7 +11,7 @@ use Quellnet::Name;
 use Quellnet::Directory;
 use Quellnet::HoldFile;
 use Quellnet::Hold;
-use Quellnet::Test qw(in_child runs_of write_tool);
+use Quellnet::Test qw(in_child runs_of write_tool case_spool);
 
 my (%config, %domain, @logged);
 # The context that the hooks file hands the module; the loader finds the modules as "use lib"
@@ -86,12 +86,8 @@ print "QUELLNET: trafic for $ARGV[0] hold (HAT) for one hour.\n";
 TOOL
 sub spool {
     my (%settings) = @_;
-    my $dir = "$top/case" . ++$cases;
-    mkdir $dir or die;
-    mkdir "$dir/$_" or die for qw(flags out);
-    %config = (quellnet_flags => "$dir/flags", quellnet_tool => $raiser, %settings);
-    %domain = (fidonet => {path => $dir, dir => 'out', defzone => 2});
-    return $dir;
+    return case_spool("$top/case" . ++$cases, \%config, \%domain, quellnet_tool => $raiser,
+        %settings);
 }
 
 # Each case: name, the stand-in's body (undef: none there), settings, the result, the line wanted

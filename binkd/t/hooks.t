@@ -8,7 +8,7 @@ use FindBin ();
 use lib "$FindBin::Bin/lib";
 use POSIX qw(strftime);
 use Test::More;
-use Quellnet::Test qw(in_child write_tool runs_of);
+use Quellnet::Test qw(in_child write_tool runs_of case_spool);
 
 # What binkd hands the hooks, and its error kinds as binkd 1.1a numbers them.
 our ($addr, $where, $error, $rc, $call, $secure, @he, %node, %config, %domain);
@@ -44,12 +44,8 @@ my $refuser = write_tool($top, 'refuser',
 my $cases = 0;
 sub spool {
     my (%settings) = @_;
-    my $dir = "$top/case" . ++$cases;
-    mkdir $dir or die;
-    mkdir "$dir/$_" or die for qw(flags out);
-    %config = (quellnet_flags => "$dir/flags", quellnet_tool => $raiser, %settings);
-    %domain = (fidonet => {path => $dir, dir => 'out', defzone => 2});
-    return $dir;
+    return case_spool("$top/case" . ++$cases, \%config, \%domain, quellnet_tool => $raiser,
+        %settings);
 }
 sub flag_of { my ($dir, $address) = @_; return Quellnet::Name::flag_path("$dir/flags", $address); }
 sub touch_at {

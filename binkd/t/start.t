@@ -9,7 +9,7 @@ use lib "$FindBin::Bin/../lib", "$FindBin::Bin/lib";
 use Test::More;
 use Quellnet::Name;
 use Quellnet::Start;
-use Quellnet::Test qw(in_child);
+use Quellnet::Test qw(in_child case_spool);
 
 my (%config, %domain);
 my $top = tempdir(CLEANUP => 1);
@@ -21,12 +21,7 @@ my $other = 64_123;         # a user who is not the test's
 my $cases = 0;
 sub spool {
     my (%settings) = @_;
-    my $dir = "$top/case" . ++$cases;
-    mkdir $dir or die;
-    mkdir "$dir/$_" or die for qw(flags out);
-    %config = (quellnet_flags => "$dir/flags", %settings);
-    %domain = (fidonet => {path => $dir, dir => 'out', defzone => 2});
-    return $dir;
+    return case_spool("$top/case" . ++$cases, \%config, \%domain, %settings);
 }
 
 # Each case: name, settings, how the spool is made (given it), the view (root; user: a binkd user

@@ -9,7 +9,7 @@ use Exporter qw(import);
 use File::Basename qw(dirname);
 
 our $VERSION = '1.5.0';
-our @EXPORT_OK = qw(write_file slurp said child in_child load_hook write_tool runs_of);
+our @EXPORT_OK = qw(write_file slurp said child in_child load_hook write_tool runs_of case_spool);
 
 # write_file(PATH, TEXT): PATH holds TEXT alone; returns PATH.
 sub write_file {
@@ -117,6 +117,19 @@ sub in_child {
     return @lines;
 }
 
+
+# case_spool(DIR, CONFIG, DOMAIN, SETTINGS...): a case's own spool, DIR/flags and the outbound
+# DIR/out of fidonet, whose default zone is 2. The hashes CONFIG and DOMAIN then name them, with
+# SETTINGS added to CONFIG. Returns DIR.
+sub case_spool {
+    my ($dir, $config, $domain, %settings) = @_;
+    mkdir $dir or die "$dir: $!";
+    mkdir "$dir/$_" or die "$dir/$_: $!" for qw(flags out);
+    %{$config} = (quellnet_flags => "$dir/flags", %settings);
+    %{$domain} = (fidonet => {path => $dir, dir => 'out', defzone => 2});
+    return $dir;
+}
+
 1;
 
 __END__
@@ -128,6 +141,7 @@ Quellnet::Test - what the tests in t share
 =head1 FUNCTIONS
 
 C<write_file(PATH, TEXT)>, C<slurp(PATH)>, C<said(CODE)>, C<child(CODE)>, C<in_child(CODE)>,
-C<load_hook()>, C<write_tool(DIRECTORY, NAME, BODY)>, C<runs_of(TOOL)>.
+C<load_hook()>, C<write_tool(DIRECTORY, NAME, BODY)>, C<runs_of(TOOL)>,
+C<case_spool(DIR, CONFIG, DOMAIN, SETTINGS...)>.
 
 =cut
